@@ -1,0 +1,58 @@
+# Build helpers: one call per plug-in makes both of its builds.
+
+function(gaussgrid_sanitize target)
+  if(GAUSSGRID_SANITIZE)
+    target_compile_options(${target} PUBLIC -fsanitize=address,undefined -fno-sanitize-recover=all
+                                            -fno-omit-frame-pointer)
+    target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+if(GAUSSGRID_OCTAVE)
+  find_program(MKOCTFILE mkoctfile REQUIRED)
+  find_program(OCTAVE_CLI NAMES octave-cli octave REQUIRED)
+  execute_process(COMMAND ${MKOCTFILE} -p INCFLAGS OUTPUT_VARIABLE _oct_inc
+                  OUTPUT_STRIP_TRAILING_WHITESPACE)
+  separate_arguments(_oct_inc UNIX_COMMAND "${_oct_inc}")
+  set(GAUSSGRID_OCTAVE_INCLUDES "")
+  foreach(flag IN LISTS _oct_inc)
+    string(REGEX REPLACE "^-I" "" dir "${flag}")
+    list(APPEND GAUSSGRID_OCTAVE_INCLUDES "${dir}")
+  endforeach()
+  set(GAUSSGRID_OCTAVE_DIR ${PROJECT_BINARY_DIR}/octave)
+endif()
+
+# gaussgrid_add_module(<name> ENTRY <file> SOURCES <kernel files>...)
+#   <name>_standin: the entry compiled against the stand-in host, its
+#                   mexFunction renamed gg_entry_<name> so that one program
+#                   can hold every entry;
+#   <name>_mex:     the Octave module <build>/octave/<name>.mex.
+function(gaussgrid_add_module name)
+  cmake_parse_arguments(ARG "" "ENTRY" "SOURCES" ${ARGN})
+  add_library(${name}_standin STATIC ${ARG_ENTRY} ${ARG_SOURCES})
+  target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name})
+  target_link_libraries(${name}_standin PUBLIC gg_standin)
+  gaussgrid_sanitize(${name}_standin)
+  set(GAUSSGRID_STANDIN_ENTRIES ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin PARENT_SCOPE)
+
+  if(GAUSSGRID_OCTAVE)
+    add_library(${name}_mex MODULE ${ARG_ENTRY} ${ARG_SOURCES})
+    target_include_directories(${name}_mex PRIVATE ${PROJECT_SOURCE_DIR} ${GAUSSGRID_OCTAVE_INCLUDES})
+    set_target_properties(${name}_mex PROPERTIES
+      PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
+      LIBRARY_OUTPUT_DIRECTORY ${GAUSSGRID_OCTAVE_DIR}
+      POSITION_INDEPENDENT_CODE ON)
+    target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic)
+  endif()
+endfunction()
+
+# gaussgrid_add_octave_test(<script.m>): runs the script in a fresh Octave
+# process with the modules on the path; the test passes when it exits 0.
+function(gaussgrid_add_octave_test script)
+  get_filename_component(test_name ${script} NAME_WE)
+  get_filename_component(script_dir ${script} DIRECTORY)
+  add_test(NAME octave_${test_name}
+    COMMAND ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
+      "addpath('${GAUSSGRID_OCTAVE_DIR}'); addpath('${script_dir}'); try, ${test_name}; catch err, disp(getReport(err)); exit(1); end; exit(0);")
+  set_tests_properties(octave_${test_name} PROPERTIES LABELS octave TIMEOUT 600)
+endfunction()

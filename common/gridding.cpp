@@ -1,0 +1,130 @@
+#include "gridding.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace gg {
+
+namespace {
+
+template <typename T>
+T **newTable(std::int32_t rows, std::int32_t cols) {
+  T **table = static_cast<T **>(std::calloc(rows > 0 ? rows : 1, sizeof(T *)));
+  if (table == nullptr) return nullptr;
+  for (std::int32_t r = 0; r < rows; ++r) {
+    // calloc zero-fills; all-zero bits are 0.0 for IEEE doubles and floats.
+    table[r] = static_cast<T *>(std::calloc(cols > 0 ? cols : 1, sizeof(T)));
+    if (table[r] == nullptr) {
+      for (std::int32_t k = 0; k < r; ++k) std::free(table[k]);
+      std::free(table);
+      return nullptr;
+    }
+  }
+  return table;
+}
+
+template <typename T>
+void deleteTable(std::int32_t rows, T **table) {
+  if (table == nullptr) return;
+  for (std::int32_t r = 0; r < rows; ++r) std::free(table[r]);
+  std::free(table);
+}
+
+constexpr double kTwo52 = 4503599627370496.0;
+
+// x mod n exactly, for an integral x (every |x| >= 2^52 is one); the
+// result has the sign of x and magnitude below n.
+double exactRemainder(double x, std::int32_t n) { return std::fmod(x, static_cast<double>(n)); }
+
+}  // namespace
+
+double **newMat(std::int32_t rows, std::int32_t cols) { return newTable<double>(rows, cols); }
+float **newMat_s(std::int32_t rows, std::int32_t cols) { return newTable<float>(rows, cols); }
+void deleteMat(std::int32_t rows, double **table) { deleteTable(rows, table); }
+void deleteMat_s(std::int32_t rows, float **table) { deleteTable(rows, table); }
+
+KernelParams kernelParams(bool hasTol, double tol) {
+  KernelParams p;
+  p.eps = hasTol ? tol / 10.0 : 1e-12;
+  const double le = std::log(p.eps);
+  p.tau = kPiSquared / (le * (-2.0));
+  p.w = static_cast<std::int32_t>(std::sqrt(-le / p.tau));
+  p.single = p.eps >= 1e-8 || std::isnan(p.eps);
+  return p;
+}
+
+double reducePeriodic(double x, std::int32_t n, double bias) {
+  const double q = x / static_cast<double>(n) + bias;
+  const std::int64_t k = q >= 0 ? static_cast<std::int64_t>(q + 0.5) : static_cast<std::int64_t>(q - 0.5);
+  return x - static_cast<double>(k * static_cast<std::int64_t>(n));
+}
+
+double reduceAdjoint(double x, std::int32_t n) {
+  const double half = 0.5 * n;
+  if (std::fabs(x) < kTwo52) {
+    const double r = reducePeriodic(x, n, 0.0);
+    // Within one rounding step of the period: twice it truncates into [-n, n].
+    if (r > -half - 0.5 && r < half + 0.5) return r;
+  }
+  // Exact residue, with the ends chosen as the rounding above chooses them:
+  // positive x at half a period gives -n/2, negative x gives +n/2.
+  double r = exactRemainder(x, n);
+  if (x > 0 && r >= half) r -= n;  // exact: r and n within a factor of two
+  if (x < 0 && r <= -half) r += n;
+  return r;
+}
+
+double reduceForward(double x, std::int32_t n, bool single) {
+  const double half = 0.5 * n;
+  if (std::fabs(x) < kTwo52) {
+    const double r = reducePeriodic(x, n, 1e-12);
+    // Below the top of the period (a window at +n/2 would reach past the
+    // padded grid) and, on the single path, so is its float.
+    if (r > -half - 0.5 && r < half && !(single && static_cast<float>(r) >= static_cast<float>(half)))
+      return r;
+    // The top of the period is the same point as its bottom.
+    if (r >= half - 0.5 && r <= half) return r - n;  // exact: within a factor of two
+  }
+  double r = exactRemainder(x, n);
+  if (r >= half) r -= n;
+  if (r < -half) r += n;
+  return r;
+}
+
+double deconvColumnTerm(std::int32_t i, std::int32_t n1) {
+  // Products in 64 bits: they equal the 32-bit ones wherever those do not
+  // overflow, and stay right for periods above 46340.
+  return static_cast<double>(std::int64_t{i} * i) / static_cast<double>(std::int64_t{n1} * n1);
+}
+
+double deconvFactor(std::int32_t j, std::int32_t n2, double columnTerm, double fourTau) {
+  const double rowTerm = static_cast<double>(std::int64_t{j} * j) / static_cast<double>(std::int64_t{n2} * n2);
+  return std::exp((rowTerm + columnTerm) * kPiSquared / fourTau);
+}
+
+namespace detail {
+
+void fillKernelTable(double **E, std::int32_t w, double tau) {
+  for (std::int32_t pp = -w; pp <= w; ++pp)
+    for (std::int32_t qq = -w; qq <= w; ++qq)
+      E[pp + w][qq + w] = std::exp(static_cast<double>(qq * qq + pp * pp) * (-tau));
+}
+
+PointFactors pointFactors(double xr, double xc, std::int32_t w, double tau) {
+  PointFactors f;
+  const double a = xr + xr;
+  const double b = xc + xc;
+  f.ia = static_cast<std::int32_t>(a);
+  f.ib = static_cast<std::int32_t>(b);
+  const double da = a - f.ia;
+  const double db = b - f.ib;
+  f.w0 = std::exp(db * db * (-tau)) * std::exp(da * da * (-tau));
+  f.eb0 = std::exp(((-2.0 * db) * w) * tau);
+  f.ea1 = std::exp((da + da) * tau);
+  f.eb1 = std::exp((db + db) * tau);
+  f.ea0 = std::exp(((-2.0 * da) * w) * tau);
+  return f;
+}
+
+}  // namespace detail
+}  // namespace gg

@@ -1,0 +1,86 @@
+// What the two transforms share: row tables, kernel parameters, the
+// reduction of coordinates into one period, the kernel table and the
+// factorisation of a point's Gaussian weights, and the deconvolution factor.
+// Everything here works on plain values and arrays; nothing touches a host.
+#pragma once
+
+#include <cstdint>
+
+namespace gg {
+
+// Literals of the kernel: pi squared and pi as the transforms use them (not
+// the full-precision values; results depend on these exact doubles).
+constexpr double kPiSquared = 9.86960440108936;
+constexpr double kPi = 3.14159265358979;
+
+// --- Row tables: rows separate zero-filled allocations, element [r][c]. ---
+// Each returns null (with nothing left allocated) when memory runs out.
+double **newMat(std::int32_t rows, std::int32_t cols);
+float **newMat_s(std::int32_t rows, std::int32_t cols);
+// Release rows 0 .. rows-1, then the pointer table; a null table is ignored.
+void deleteMat(std::int32_t rows, double **table);
+void deleteMat_s(std::int32_t rows, float **table);
+
+// --- Kernel parameters derived from the caller's tolerance. ---
+struct KernelParams {
+  double eps;     // working tolerance, tol / 10 (default 1e-12)
+  double tau;     // Gaussian rate in grid cells^-2
+  std::int32_t w; // half-width of the window in grid cells
+  bool single;    // grid in single precision (eps >= 1e-8, or eps NaN)
+};
+// Contract: when hasTol, 0 < tol < 10 gives a finite tau > 0 and a finite w.
+KernelParams kernelParams(bool hasTol, double tol);
+
+// Largest half-width a valid tolerance can produce (tol/10 at the smallest
+// positive double gives w = 335); sizes are checked against it up front.
+constexpr std::int32_t kMaxHalfWidth = 340;
+
+// --- Coordinate reduction. ---
+// Brings x into one period of length n: x - k*n with k = round(x/n + bias),
+// halves rounded away from zero.  Defined for finite |x| < 2^52, n >= 1.
+double reducePeriodic(double x, std::int32_t n, double bias);
+
+// The reduction the adjoint uses (bias 0): result in [-n/2, n/2] up to one
+// rounding step, and exactly x mod n for any finite x, however large.
+double reduceAdjoint(double x, std::int32_t n);
+// The reduction the forward transform uses (bias 1e-12): result below n/2
+// (n/2 itself maps to -n/2) and above -n/2 - 1/2, for any finite x.
+// With `single`, the float of the result is below n/2 as well.
+double reduceForward(double x, std::int32_t n, bool single);
+
+// Periods at which the single-precision kernels stay inside their tables:
+// below 2^24 every half period is a float.  Larger sizes use double.
+constexpr std::int32_t kSinglePrecisionMaxPeriod = (1 << 24) - 1;
+
+// --- Deconvolution factor D(j, i) = exp((j^2/N2^2 + i^2/N1^2) pi^2 / (4 tau)).
+// The column term i^2/N1^2 is formed once per column; fourTau = 4.0 * tau.
+double deconvColumnTerm(std::int32_t i, std::int32_t n1);
+double deconvFactor(std::int32_t j, std::int32_t n2, double columnTerm, double fourTau);
+
+// Offset of the centre block in the shifted oversampled array: output row r
+// (frequency r - floor(n/2)) sits at row r + blockOffset(n), so the zero
+// frequency lands on index n.  Equal to n/2 for even n.
+inline std::int32_t blockOffset(std::int32_t n) { return n - n / 2; }
+
+namespace detail {
+
+// Kernel table E[p][q] = exp((q'^2 + p'^2) * (-tau)), p' = p - w, q' = q - w.
+void fillKernelTable(double **E, std::int32_t w, double tau);
+
+// Per-point factors of the window weights (double precision): the weight of
+// window cell (p, q) is (w0 * E[p][q]) * fb with fb running geometrically
+// from eb0 * fa by eb1 along a row and fa from ea0 by ea1 down the rows.
+struct PointFactors {
+  std::int32_t ia, ib;  // grid positions truncated toward zero
+  double w0, eb0, ea1, eb1, ea0;
+};
+PointFactors pointFactors(double xr, double xc, std::int32_t w, double tau);
+
+// Non-negative remainder, for periodic indices.
+inline std::int32_t wrap(std::int32_t i, std::int32_t n) {
+  std::int32_t r = i % n;
+  return r < 0 ? r + n : r;
+}
+
+}  // namespace detail
+}  // namespace gg
