@@ -233,15 +233,13 @@ TEST(Adjoint, AcceptedArgumentForms) {
   // extra arguments are ignored; xi1 of any shape.
   const Points p = makePoints(6, 8, 6, 1.0, false, 11);
   Result ref = adjoint(p, 8, 6, -1, false);
-  auto inputs = [&](mxArray *tol) {
-    mxArray *n1 = standin::createArray(mxINT32_CLASS, 1, 1);
-    mxArray *n2 = standin::createArray(mxSINGLE_CLASS, 1, 1);
-    standin::values(n1)[0] = 8;
-    standin::values(n2)[0] = 6.5;  // truncated toward zero
-    return std::vector<mxArray *>{matrix(2, 3, p.xi1), matrix(6, 1, p.xi2), matrix(1, 6, p.re, p.im),
-                                  n1, n2, tol, scalar(123) /* ignored */};
-  };
-  Result r = run(gg_entry_nufft2_adjoint, inputs(matrix(0, 0, {})));
+  mxArray *n1 = standin::createArray(mxINT32_CLASS, 1, 1);
+  mxArray *n2 = standin::createArray(mxSINGLE_CLASS, 1, 1);
+  standin::values(n1)[0] = 8;
+  standin::values(n2)[0] = 6.5;  // truncated toward zero
+  Result r = run(gg_entry_nufft2_adjoint,
+                 {matrix(2, 3, p.xi1), matrix(6, 1, p.xi2), matrix(1, 6, p.re, p.im), n1, n2,
+                  matrix(0, 0, {}), scalar(123)});
   ASSERT_FALSE(r.error) << *r.error;
   EXPECT_EQ(values(r.outputs[0]), values(ref.outputs[0]));
   r.destroy();
