@@ -1,0 +1,45 @@
+// [X, Y] = paired_products(A, B, P, L, w, c)
+// X (mA x L, real):    X(:, l) = w_l * A(:, 1:mP) * P(:, l);
+// Y (mB x L, complex): Y(:, l) = g_l * w_l * B(:, 1:mP) * P(:, l), g_l the
+// real part of c_l for even l, i times its imaginary part for odd l, the
+// whole c_l for the last column (l counted from 0).  Only real planes are
+// read, except c's imaginary plane (absent: zero).  With one output slot
+// only X is made.
+#include "dense/dense_kernels.h"
+#include "host/binding.h"
+#include "host/dense_args.h"
+
+using namespace gg;
+using namespace gg::host;
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  static const char *const names[] = {"A", "B", "P", "L", "w", "c"};
+  requireArguments(nrhs, names);
+  const std::int32_t mA = denseRows(prhs[0], "A");
+  const std::int32_t mB = denseRows(prhs[1], "B");
+  const std::int32_t mP = denseRows(prhs[2], "P");
+  const std::int32_t L = columnCount(prhs[3]);
+  denseRows(prhs[4], "w");
+  denseRows(prhs[5], "c");
+  if (L > 0) {  // with no columns nothing is read
+    requireColumns(prhs[0], "A", mP, "the row count of P");
+    requireColumns(prhs[1], "B", mP, "the row count of P");
+    requireColumns(prhs[2], "P", L, "L");
+    requireElements(prhs[4], "w", L);
+    requireElements(prhs[5], "c", L);
+  }
+  requireOutputSize(mA, L, "X");
+  requireOutputSize(mB, L, "Y");
+
+  mxArray *X = mxCreateDoubleMatrix(mA, L, mxREAL);
+  plhs[0] = X;
+  double *yRe = nullptr, *yIm = nullptr;
+  if (nlhs >= 2) {
+    mxArray *Y = mxCreateDoubleMatrix(mB, L, mxCOMPLEX);
+    plhs[1] = Y;
+    yRe = mxGetPr(Y);
+    yIm = mxGetPi(Y);
+  }
+  PairedProducts(mA, mB, mP, L, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(prhs[2]),
+                 mxGetPr(prhs[4]), mxGetPr(prhs[5]), mxGetPi(prhs[5]), mxGetPr(X), yRe, yIm);
+}

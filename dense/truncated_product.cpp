@@ -1,0 +1,27 @@
+// C = truncated_product(A, B, L)
+// C (mA x L, real) = A(:, 1:mB) * B(:, 1:L), mA and mB the row counts of A
+// and B.  Only the real planes are read.
+#include "dense/dense_kernels.h"
+#include "host/binding.h"
+#include "host/dense_args.h"
+
+using namespace gg;
+using namespace gg::host;
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  (void)nlhs;
+  static const char *const names[] = {"A", "B", "L"};
+  requireArguments(nrhs, names);
+  const std::int32_t mA = denseRows(prhs[0], "A");
+  const std::int32_t mB = denseRows(prhs[1], "B");
+  const std::int32_t L = columnCount(prhs[2]);
+  if (L > 0) {  // with no columns nothing is read
+    requireColumns(prhs[0], "A", mB, "the row count of B");
+    requireColumns(prhs[1], "B", L, "L");
+  }
+  requireOutputSize(mA, L, "C");
+
+  mxArray *C = mxCreateDoubleMatrix(mA, L, mxREAL);
+  plhs[0] = C;
+  TruncatedProduct(mA, mB, L, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(C));
+}
