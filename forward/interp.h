@@ -1,0 +1,35 @@
+// Interpolation kernels of the forward transform: the transformed M x N
+// oversampled grid is extended periodically, and each of K points at a
+// reduced position receives the Gaussian-weighted sum of the
+// (2w+1) x (2w+1) grid values around it, scaled by tau/pi.
+#pragma once
+
+#include <cstdint>
+
+namespace gg {
+
+// Inputs:  M, N   grid rows (2*N2) and columns (2*N1), even, >= 2;
+//          w      half-width (>= 0); any w works: padded cell [R][C] holds
+//                 grid((R-w) mod M, (C-w) mod N), so windows wider than the
+//                 grid wrap around it as often as needed;
+//          K      point count; xr, xc reduced second and first coordinates
+//                 (K each) with -n/2 - 1/2 < x < n/2, so that trunc(2x)
+//                 lies in [-n, n-1] (n = M/2 for xr, N/2 for xc);
+//          tau    kernel rate; gRe, gIm the grid, M*N each, column-major
+//                 (gIm null: all zero).
+// Outputs: tRe, tIm, K each: the value of point k at index k.  Each value
+//          depends only on its own point, so the order of points is free.
+// Returns false (writing nothing) when its tables cannot be allocated.
+bool Vproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
+           const double *xc, double tau, const double *gRe, const double *gIm, double *tRe,
+           double *tIm);
+
+// Same interface; padded grids, kernel table, per-point arithmetic and
+// exponentials in float (tau rounded to float once); results widened.
+// Additionally the floats of xr and xc must lie below n/2 (as the forward
+// reduction guarantees on this path) and the periods below 2^24.
+bool Vproj_single_precision(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+                            const double *xr, const double *xc, double tau, const double *gRe,
+                            const double *gIm, double *tRe, double *tIm);
+
+}  // namespace gg
