@@ -10,17 +10,6 @@ function F = direct_adjoint(x1, x2, d, N1, N2)
   F = F / (N1*N2);
 end
 
-function expect_error(f, text)
-  try
-    f();
-  catch err
-    assert(! isempty(strfind(err.message, text)), ...
-           'expected "%s", got "%s"', text, err.message);
-    return;
-  end
-  error('expected an error containing "%s"', text);
-end
-
 rand('seed', 3); randn('seed', 3);
 % N1, N2, K, periods, tol ([] = default), bound
 cases = {16, 12, 200, 1, [], 1e-10;

@@ -10,17 +10,6 @@ function t = direct_forward(x1, x2, f)
   end
 end
 
-function expect_error(f, text)
-  try
-    f();
-  catch err
-    assert(! isempty(strfind(err.message, text)), ...
-           'expected "%s", got "%s"', text, err.message);
-    return;
-  end
-  error('expected an error containing "%s"', text);
-end
-
 function e = relerr(a, b)
   e = max(abs(a(:) - b(:))) / max(abs(b(:)));
 end
