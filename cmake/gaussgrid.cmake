@@ -53,6 +53,6 @@ function(gaussgrid_add_octave_test script)
   get_filename_component(script_dir ${script} DIRECTORY)
   add_test(NAME octave_${test_name}
     COMMAND ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
-      "addpath('${GAUSSGRID_OCTAVE_DIR}'); addpath('${script_dir}'); try, ${test_name}; catch err, disp(getReport(err)); exit(1); end; exit(0);")
+      "addpath('${GAUSSGRID_OCTAVE_DIR}'); addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
   set_tests_properties(octave_${test_name} PROPERTIES LABELS octave TIMEOUT 600)
 endfunction()
