@@ -1,0 +1,184 @@
+function varargout = gaussgrid_demo(png, n)
+%GAUSSGRID_DEMO  Image reconstruction from golden-angle radial samples.
+%
+%   gaussgrid_demo             128 x 128 case, picture build/demo/gaussgrid_demo.png
+%   gaussgrid_demo(png)        the picture goes to the file png
+%   gaussgrid_demo(png, n)     an n x n image (n even)
+%   r = gaussgrid_demo(...)    also returns the printed figures
+%
+%   Builds an analytic phantom (ten ellipses), takes its spectrum at the
+%   points of golden-angle radial spokes with nufft2_forward, and
+%   reconstructs it twice: by density-compensated gridding (one
+%   nufft2_adjoint) and by conjugate gradients on the normal equations,
+%   which use both transforms.  Prints the relative errors, each
+%   transform's error against the direct sum on a subset, and the time of
+%   each step, and writes one PNG: image, gridding, CG, error of CG.
+  if nargin < 1 || isempty(png)
+    root = fileparts(fileparts(mfilename('fullpath')));
+    png = fullfile(root, 'build', 'demo', 'gaussgrid_demo.png');
+  end
+  if nargin < 2
+    n = 128;
+  end
+  iterations = 10;
+
+  tic;
+  img = phantom_image(n);
+  % Golden-angle radial spokes through the centre of the spectrum, 2n
+  % points each, half a frequency unit apart; enough spokes for full
+  % angular sampling at the edge.
+  spokes = round(pi / 2 * n);
+  rho = ((0:2*n-1)' - n) / 2;
+  theta = (0:spokes-1) * pi * (sqrt(5) - 1) / 2;
+  xi1 = rho * cos(theta);            % with the columns (x)
+  xi2 = rho * sin(theta);            % with the rows (y)
+  % Density compensation: the spectrum area each point stands for, |rho|
+  % times the radial step 0.5 times the angular step pi/spokes; the centre
+  % point's disc of radius 0.25 is shared by all spokes.
+  dcf = abs(rho) * 0.5 * (pi / spokes) * ones(1, spokes);
+  dcf(rho == 0, :) = pi * 0.25^2 / spokes;
+  K = numel(xi1);
+  fprintf('%d x %d phantom, %d golden-angle spokes x %d points = %d samples\n', ...
+          n, n, spokes, 2 * n, K);
+  fprintf('  %-46s %6.2f s\n', 'phantom and sample points', toc);
+
+  tic;
+  t = nufft2_forward(xi1, xi2, img);
+  r.time_forward = toc;
+  fprintf('  %-46s %6.2f s\n', 'spectrum at the samples (nufft2_forward)', r.time_forward);
+
+  tic;
+  d = dcf(:) .* t;
+  gridded = nufft2_adjoint(xi1, xi2, d, n, n);
+  r.time_gridding = toc;
+  r.gridding_error = relative_error(gridded, img);
+  fprintf('  %-46s %6.2f s   error %5.2f %%\n', 'gridding reconstruction (nufft2_adjoint)', ...
+          r.time_gridding, 100 * r.gridding_error);
+
+  % Conjugate gradients on E x = gridded, E x = adjoint(dcf .* forward(x)):
+  % the weighted normal equations, Hermitian and positive semi-definite;
+  % started from zero, the first step is a scaled gridding reconstruction.
+  tic;
+  normal = @(x) nufft2_adjoint(xi1, xi2, dcf(:) .* nufft2_forward(xi1, xi2, x), n, n);
+  x = zeros(n);
+  res = gridded;
+  p = res;
+  rr = real(res(:)' * res(:));
+  for it = 1:iterations
+    q = normal(p);
+    alpha = rr / real(p(:)' * q(:));
+    x = x + alpha * p;
+    res = res - alpha * q;
+    rr_next = real(res(:)' * res(:));
+    p = res + (rr_next / rr) * p;
+    rr = rr_next;
+  end
+  r.time_cg = toc;
+  r.cg_error = relative_error(x, img);
+  fprintf('  %-46s %6.2f s   error %5.2f %%\n', ...
+          sprintf('%d conjugate-gradient steps (both transforms)', iterations), ...
+          r.time_cg, 100 * r.cg_error);
+
+  % Each transform against its direct sum, on a subset.
+  tic;
+  [ii, jj] = meshgrid((0:n-1) - n/2, (0:n-1) - n/2);
+  sub = round(linspace(1, K, 200));
+  e = zeros(200, 1);
+  for s = 1:200
+    e(s) = sum(sum(img .* exp(-2i * pi * (jj * xi2(sub(s)) + ii * xi1(sub(s))) / n)));
+  end
+  r.forward_error = max(abs(t(sub) - e)) / max(abs(e));
+  pix = round(linspace(1, n * n, 50));
+  e = zeros(50, 1);
+  for s = 1:50
+    e(s) = sum(d .* exp(2i * pi * (jj(pix(s)) * xi2(:) + ii(pix(s)) * xi1(:)) / n)) / n^2;
+  end
+  r.adjoint_error = max(abs(gridded(pix(:)) - e)) / max(abs(gridded(:)));
+  fprintf('  %-46s %6.2f s   nufft2_forward %.1e (200 samples),\n%74s %.1e (50 pixels)\n', ...
+          'direct sums on a subset', toc, r.forward_error, 'nufft2_adjoint', r.adjoint_error);
+
+  tic;
+  folder = fileparts(png);
+  if ~isempty(folder) && ~exist(folder, 'dir')
+    mkdir(folder);
+  end
+  panels = {img, 'IMAGE';
+            real(gridded), sprintf('GRIDDING %.1f%%', 100 * r.gridding_error);
+            real(x), sprintf('CG %d STEPS %.1f%%', iterations, 100 * r.cg_error);
+            10 * abs(x - img), 'ERROR OF CG X10'};
+  imwrite(compose(panels, max(1, round(256 / n))), png);
+  r.png = png;
+  fprintf('  %-46s %6.2f s   %s\n', 'picture: image, gridding, CG, 10 x error of CG', toc, png);
+  fprintf(['errors: reconstructions against the image (2-norm), transforms against\n' ...
+           'the direct sum (largest deviation over the largest value)\n']);
+  if nargout > 0
+    varargout{1} = r;
+  end
+end
+
+function f = phantom_image(n)
+% Ten ellipses (value, half-axes a and b, centre x0 and y0, angle in
+% degrees) on [-1, 1]^2, sampled at the pixel centres; y points up.
+  E = [ 1   .69   .92    0     0      0
+       -.8  .6624 .874   0    -.0184  0
+       -.2  .11   .31    .22   0    -18
+       -.2  .16   .41   -.22   0     18
+        .1  .21   .25    0     .35    0
+        .1  .046  .046   0     .1     0
+        .1  .046  .046   0    -.1     0
+        .1  .046  .023  -.08  -.605   0
+        .1  .023  .023   0    -.606   0
+        .1  .023  .046   .06  -.605   0];
+  c = ((0:n-1) - n/2 + 0.5) / (n/2);
+  [x, y] = meshgrid(c, -c);
+  f = zeros(n);
+  for e = 1:size(E, 1)
+    phi = E(e, 6) * pi / 180;
+    u = (x - E(e, 4)) * cos(phi) + (y - E(e, 5)) * sin(phi);
+    v = -(x - E(e, 4)) * sin(phi) + (y - E(e, 5)) * cos(phi);
+    f = f + E(e, 1) * ((u / E(e, 2)).^2 + (v / E(e, 3)).^2 <= 1);
+  end
+end
+
+function e = relative_error(x, ref)
+  e = norm(x(:) - ref(:)) / norm(ref(:));
+end
+
+function picture = compose(panels, zoom)
+% The panels side by side, grey levels 0..1 clipped, zoomed by pixel
+% repetition, each under its label; white background, black text.
+  gap = 8;
+  label = 7 * 2 + gap;
+  n = size(panels{1, 1}, 1) * zoom;
+  count = size(panels, 1);
+  picture = ones(label + n + gap, gap + count * (n + gap));
+  for k = 1:count
+    left = gap + (k - 1) * (n + gap);
+    v = min(max(kron(panels{k, 1}, ones(zoom)), 0), 1);
+    picture(label + (1:n), left + (1:n)) = v;
+    text = kron(glyphs(panels{k, 2}), ones(2));
+    picture(gap / 2 + (1:size(text, 1)), left + (1:size(text, 2))) = 1 - text;
+  end
+  picture = uint8(round(255 * picture));
+end
+
+function bits = glyphs(str)
+% A 5 x 7 pixel font for the few characters the labels use: one row of
+% seven 5-bit lines per character.
+  chars = 'ACDEFGIMNOPRSTX0123456789.% ';
+  font = [14 17 17 31 17 17 17; 14 17 16 16 16 17 14; 30 17 17 17 17 17 30
+          31 16 16 30 16 16 31; 31 16 16 30 16 16 16; 14 17 16 23 17 17 15
+          14  4  4  4  4  4 14; 17 27 21 21 17 17 17; 17 17 25 21 19 17 17
+          14 17 17 17 17 17 14; 30 17 17 30 16 16 16; 30 17 17 30 20 18 17
+          15 16 16 14  1  1 30; 31  4  4  4  4  4  4; 17 17 10  4 10 17 17
+          14 17 19 21 25 17 14;  4 12  4  4  4  4 14; 14 17  1  2  4  8 31
+          31  2  4  2  1 17 14;  2  6 10 18 31  2  2; 31 16 30  1  1 17 14
+           6  8 16 30 17 17 14; 31  1  2  4  8  8  8; 14 17 17 14 17 17 14
+          14 17 17 15  1  2 12;  0  0  0  0  0 12 12; 24 25  2  4  8 19  3
+           0  0  0  0  0  0  0];
+  bits = zeros(7, 0);
+  for ch = str
+    lines = font(chars == ch, :)';
+    bits = [bits, bitand(lines * ones(1, 5), ones(7, 1) * 2.^(4:-1:0)) > 0, zeros(7, 1)]; %#ok<AGROW>
+  end
+end

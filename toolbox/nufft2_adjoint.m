@@ -1,0 +1,129 @@
+function varargout = nufft2_adjoint(varargin)
+%NUFFT2_ADJOINT  Adjoint 2-D nonuniform FFT: N2 x N1 spectrum of K samples.
+%
+%   F = nufft2_adjoint(xi1, xi2, data, N1, N2)
+%   F = nufft2_adjoint(xi1, xi2, data, N1, N2, tol)
+%
+%   Returns the complex N2 x N1 array
+%
+%                   1     K-1
+%       F(r,c) = ------- * sum data_k * exp(+2*pi*1i*(j*xi2_k/N2 + i*xi1_k/N1))
+%                 N1*N2    k=0
+%
+%   for the rows r = 0..N2-1 and columns c = 0..N1-1 (F(r+1,c+1) in host
+%   indexing), with the frequencies j = r - floor(N2/2) along the rows and
+%   i = c - floor(N1/2) along the columns: the zero frequency sits at
+%   F(floor(N2/2)+1, floor(N1/2)+1).  Any N1, N2 >= 1 work, odd ones too.
+%   The samples are spread by Gaussian gridding onto a 2*N2 x 2*N1 grid,
+%   which the host's ifft2 transforms.  N1*N2 * F is the adjoint of
+%   nufft2_forward: for any f and t,
+%       sum(conj(nufft2_forward(xi1, xi2, f)) .* t)
+%         = N1*N2 * sum(sum(conj(f) .* nufft2_adjoint(xi1, xi2, t, N1, N2)))
+%   up to the accuracy of the two transforms.
+%
+%   Arguments
+%     xi1, xi2  the K sample positions: full double arrays of any shape
+%               with K elements each, taken in storage order (xi1(:),
+%               xi2(:)); only real parts are read, all must be finite.
+%               xi1 goes with the columns and N1, xi2 with the rows and
+%               N2.  F is periodic in them: xi1 + N1 gives the same F up
+%               to rounding, so any finite position works; one period is
+%               [-N1/2, N1/2].
+%     data      the K sample values data_k: a full double array (any
+%               shape) with K elements; real or complex.
+%     N1, N2    number of columns and rows of F: real numeric scalars,
+%               truncated toward zero, at least 1.
+%     tol       optional accuracy, 0 < tol < 10; absent or [] means 1e-11.
+%               The working tolerance eps = tol/10 fixes the Gaussian's
+%               rate tau = pi^2/(-2*log(eps)) and its half-width
+%               w = floor(sqrt(-log(eps)/tau)) grid points (w = 12 at the
+%               default).  When eps >= 1e-8, that is tol >= 1e-7 (and N1,
+%               N2 < 2^24), the gridding runs in single precision: faster,
+%               with an error floor near 1e-6; below, in double precision.
+%
+%   Accuracy: the largest error relative to max(abs(F(:))) is about
+%   tol/10 (about 1e-11 at the default), and about 1e-6 in single precision.
+%
+%   Errors (raised before anything is allocated; Octave prefixes the
+%   message with 'nufft2_adjoint: ')
+%     Input format: [xi1, xi2, data, N1, N2]   fewer than five arguments.
+%     Inconsistent size of positions and data
+%                               numel(xi1), numel(xi2), numel(data) differ.
+%     xi1 must be a full (non-sparse) double array      (xi2, data alike)
+%     xi1 must contain only finite values               (xi2 alike)
+%     N1 must be a real numeric scalar     (N2, tol alike) empty or not a
+%                                          number.
+%     N1 must be a finite number of at least 1 (got v)  (N2 alike)
+%     N1 = v is too large for a 32-bit grid             N1 or N2 >= 2^30.
+%     N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1 grid must have
+%       fewer than 2^31 elements
+%     tol must be a finite number with 0 < tol < 10 (got v)
+%     tol = v is too small: tol/10 must be a positive double
+%     xi1 has n elements; at most 2147483647 are supported  (xi2, data)
+%     out of memory for n positions
+%     out of memory for the M x N oversampled grid
+%
+%   Example: compare with the direct sum
+%     K = 300;  N1 = 16;  N2 = 12;
+%     xi1 = (rand(K, 1) - 0.5) * N1;  xi2 = (rand(K, 1) - 0.5) * N2;
+%     d = randn(K, 1) + 1i * randn(K, 1);
+%     F = nufft2_adjoint(xi1, xi2, d, N1, N2);
+%     [ii, jj] = meshgrid((0:N1-1) - floor(N1/2), (0:N2-1) - floor(N2/2));
+%     E = zeros(N2, N1);
+%     for k = 1:K
+%       E = E + d(k) * exp(2i*pi*(jj*xi2(k)/N2 + ii*xi1(k)/N1));
+%     end
+%     E = E / (N1*N2);
+%     max(abs(F(:) - E(:))) / max(abs(E(:)))      % about 1e-11
+%
+%   See also nufft2_forward.
+
+% This file holds the help text; the compiled module of the same name
+% beside it takes precedence when it is there.
+error('gaussgrid:missingModule', ...
+      'nufft2_adjoint: the compiled module is missing; build it and put it beside this file');
+end
+
+%!function E = direct_sum (xi1, xi2, d, N1, N2)
+%!  [ii, jj] = meshgrid ((0:N1-1) - floor (N1/2), (0:N2-1) - floor (N2/2));
+%!  E = zeros (N2, N1);
+%!  for k = 1:numel (d)
+%!    E += d(k) * exp (2i*pi*(jj*xi2(k)/N2 + ii*xi1(k)/N1));
+%!  end
+%!  E /= N1*N2;
+%!endfunction
+
+%!test
+%! ## N1, N2, tol ([]: default), bound on the relative error
+%! cases = {16, 12, [], 1e-10;  15, 9, [], 1e-10;  16, 12, 1e-5, 1e-5;
+%!          16, 12, 1e-7, 1e-5};
+%! rand ("seed", 1);  randn ("seed", 1);
+%! for n = 1:rows (cases)
+%!   [N1, N2, tol, bound] = cases{n, :};
+%!   xi1 = [(rand(150, 1) - 0.5) * 2 * N1; -N1/2; N1/2];
+%!   xi2 = [(rand(150, 1) - 0.5) * 2 * N2; N2/2; -N2/2];
+%!   d = randn (152, 1) + 1i * randn (152, 1);
+%!   F = nufft2_adjoint (xi1, xi2, d, N1, N2, tol);
+%!   E = direct_sum (xi1, xi2, d, N1, N2);
+%!   assert (size (F), [N2, N1]);
+%!   assert (max (abs (F(:) - E(:))) / max (abs (E(:))) < bound);
+%! end
+
+%!test
+%! ## Whole periods change nothing beyond rounding; shapes do not matter.
+%! xi1 = (rand (4, 5) - 0.5) * 8;  xi2 = (rand (1, 20) - 0.5) * 6;
+%! d = randn (20, 1);
+%! F = nufft2_adjoint (xi1, xi2, d, 8, 6);
+%! G = nufft2_adjoint (xi1(:) + 3*8, xi2(:) - 2*6, d.', 8, 6);
+%! assert (G, F, 1e-13 * max (abs (F(:))));
+
+%!assert (nufft2_adjoint ([], [], [], 8, 6), zeros (6, 8))
+
+%!error <Input format: \[xi1, xi2, data, N1, N2\]> nufft2_adjoint (1, 2, 3, 4)
+%!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:10, 1:9, 4, 4)
+%!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:9, 1:10, 4, 4)
+%!error <data must be a full \(non-sparse\) double array> nufft2_adjoint (1, 2, single (3), 4, 4)
+%!error <xi1 must contain only finite values> nufft2_adjoint (NaN, 2, 3, 4, 4)
+%!error <N1 must be a finite number of at least 1> nufft2_adjoint (1, 2, 3, 0, 4)
+%!error <N2 must be a real numeric scalar> nufft2_adjoint (1, 2, 3, 4, [])
+%!error <tol must be a finite number with 0 < tol < 10> nufft2_adjoint (1, 2, 3, 4, 4, 10)

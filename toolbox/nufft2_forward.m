@@ -1,0 +1,128 @@
+function varargout = nufft2_forward(varargin)
+%NUFFT2_FORWARD  Forward 2-D nonuniform FFT: an N2 x N1 array at K points.
+%
+%   t = nufft2_forward(xi1, xi2, data)
+%   t = nufft2_forward(xi1, xi2, data, tol)
+%
+%   Returns the complex K x 1 column t with
+%
+%                  N2-1 N1-1
+%       t_k  =     sum  sum  f(r,c) * exp(-2*pi*1i*(j*xi2_k/N2 + i*xi1_k/N1))
+%                  r=0  c=0
+%
+%   where f = data, [N2, N1] = size(data), f(r,c) is data(r+1,c+1) in host
+%   indexing, and the frequencies are j = r - floor(N2/2) along the rows and
+%   i = c - floor(N1/2) along the columns: data(floor(N2/2)+1, floor(N1/2)+1)
+%   holds the zero frequency.  Any N1, N2 >= 1 work, odd ones too.  t(k+1)
+%   is the value at the point (xi1(k+1), xi2(k+1)), points counted in the
+%   storage order of xi1 and xi2 whatever their shapes.  The host's fft2
+%   transforms the pre-compensated array on a 2*N2 x 2*N1 grid, and
+%   Gaussian interpolation gives the values at the points.  This is the
+%   adjoint of N1*N2 * nufft2_adjoint(xi1, xi2, ., N1, N2).
+%
+%   Arguments
+%     xi1, xi2  the K points: full double arrays of any shape with K
+%               elements each; only real parts are read, all must be
+%               finite.  xi1 goes with the columns and N1, xi2 with the
+%               rows and N2.  t is periodic in them: xi1 + N1 gives the
+%               same value up to rounding; one period is [-N1/2, N1/2].
+%     data      the N2 x N1 array f: a full double array, real or complex;
+%               at least 1 x 1 unless there are no points.  Its element
+%               count is not tied to K.
+%     tol       optional accuracy, 0 < tol < 10; absent or [] means 1e-11.
+%               The working tolerance eps = tol/10 fixes the Gaussian's
+%               rate tau = pi^2/(-2*log(eps)) and its half-width
+%               w = floor(sqrt(-log(eps)/tau)) grid points (w = 12 at the
+%               default).  When eps >= 1e-8, that is tol >= 1e-7 (and N1,
+%               N2 < 2^24), the interpolation runs in single precision:
+%               faster, with an error floor near 1e-6; below, in double
+%               precision.
+%
+%   Accuracy: the largest error relative to max(abs(t)) is about tol/10
+%   (about 1e-11 at the default), and about 1e-6 in single precision.  Each
+%   value depends only on its own point: permuting the points permutes t
+%   bit for bit.
+%
+%   Errors (raised before anything is allocated; Octave prefixes the
+%   message with 'nufft2_forward: ')
+%     Input format: [xi1, xi2, data]   fewer than three arguments.
+%     Inconsistent size of positions and data
+%                                      numel(xi1) differs from numel(xi2).
+%     xi1 must be a full (non-sparse) double array      (xi2, data alike)
+%     xi1 must contain only finite values               (xi2 alike)
+%     data must have at least one row and one column (got m x n)
+%                                      empty data with at least one point.
+%     tol must be a real numeric scalar                 not a number.
+%     tol must be a finite number with 0 < tol < 10 (got v)
+%     tol = v is too small: tol/10 must be a positive double
+%     N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1 grid must have
+%       fewer than 2^31 elements
+%     xi1 has n elements; at most 2147483647 are supported     (xi2 alike)
+%     data has n rows; at most 2147483647 are supported      (columns too)
+%     out of memory for the point buffers
+%     out of memory for the interpolation tables of the oversampled grid
+%     the host's sort returned an order that is not a permutation of 1..K
+%                                      only if the host's sort misbehaves.
+%
+%   Example: compare with the direct sum
+%     N1 = 16;  N2 = 12;  K = 300;
+%     f = randn(N2, N1) + 1i * randn(N2, N1);
+%     xi1 = (rand(K, 1) - 0.5) * N1;  xi2 = (rand(K, 1) - 0.5) * N2;
+%     t = nufft2_forward(xi1, xi2, f);
+%     [ii, jj] = meshgrid((0:N1-1) - floor(N1/2), (0:N2-1) - floor(N2/2));
+%     e = zeros(K, 1);
+%     for k = 1:K
+%       e(k) = sum(sum(f .* exp(-2i*pi*(jj*xi2(k)/N2 + ii*xi1(k)/N1))));
+%     end
+%     max(abs(t - e)) / max(abs(e))      % about 1e-11
+%
+%   See also nufft2_adjoint.
+
+% This file holds the help text; the compiled module of the same name
+% beside it takes precedence when it is there.
+error('gaussgrid:missingModule', ...
+      'nufft2_forward: the compiled module is missing; build it and put it beside this file');
+end
+
+%!function e = direct_sum (xi1, xi2, f)
+%!  [N2, N1] = size (f);
+%!  [ii, jj] = meshgrid ((0:N1-1) - floor (N1/2), (0:N2-1) - floor (N2/2));
+%!  e = zeros (numel (xi1), 1);
+%!  for k = 1:numel (xi1)
+%!    e(k) = sum (sum (f .* exp (-2i*pi*(jj*xi2(k)/N2 + ii*xi1(k)/N1))));
+%!  end
+%!endfunction
+
+%!test
+%! ## N1, N2, tol ([]: default), bound on the relative error
+%! cases = {8, 8, [], 1e-10;  16, 12, [], 1e-10;  7, 5, [], 1e-10;
+%!          3, 2, [], 1e-10;  16, 12, 1e-5, 1e-5;  16, 12, 1e-7, 1e-5};
+%! rand ("seed", 2);  randn ("seed", 2);
+%! for n = 1:rows (cases)
+%!   [N1, N2, tol, bound] = cases{n, :};
+%!   f = randn (N2, N1) + 1i * randn (N2, N1);
+%!   xi1 = [(rand(100, 1) - 0.5) * 3 * N1; -N1/2; N1/2];
+%!   xi2 = [(rand(100, 1) - 0.5) * 3 * N2; N2/2; -N2/2];
+%!   t = nufft2_forward (xi1, xi2, f, tol);
+%!   e = direct_sum (xi1, xi2, f);
+%!   assert (size (t), [102, 1]);
+%!   assert (max (abs (t - e)) / max (abs (e)) < bound);
+%! end
+
+%!test
+%! ## Permuting the points permutes the values bit for bit; t is a column
+%! ## in the storage order of xi1 whatever its shape.
+%! f = randn (8, 10);  xi1 = (rand (3, 7) - 0.5) * 10;  xi2 = (rand (21, 1) - 0.5) * 8;
+%! t = nufft2_forward (xi1, xi2, f);
+%! p = randperm (21);
+%! assert (size (t), [21, 1]);
+%! assert (nufft2_forward (xi1(p), xi2(p), f), t(p));
+
+%!assert (size (nufft2_forward ([], [], zeros (8, 6))), [0, 1])
+
+%!error <Input format: \[xi1, xi2, data\]> nufft2_forward (1, 2)
+%!error <Inconsistent size of positions and data> nufft2_forward (1:10, 1:9, ones (8))
+%!error <xi2 must be a full \(non-sparse\) double array> nufft2_forward (1, int8 (2), ones (8))
+%!error <xi1 must contain only finite values> nufft2_forward (Inf, 2, ones (8))
+%!error <data must have at least one row and one column> nufft2_forward (1, 2, zeros (0, 3))
+%!error <tol must be a finite number with 0 < tol < 10> nufft2_forward (1, 2, ones (8), 0)
