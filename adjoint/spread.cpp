@@ -53,6 +53,48 @@ void extract(T **gRe, T **gIm, std::int32_t M, std::int32_t N, std::int32_t w, d
   }
 }
 
+// Adds the window of one sample to the grids: cell (p, q) of the window,
+// at grid row R0 + p and column C0 + q, gets weight v = (w0 * E[p][q]) * fb,
+// fb running from eb0 * fa by eb1 along the row and fa from ea0 by ea1 down
+// the rows; re (and *im, when im is not null) times v is added to the cell.
+template <typename T>
+void spreadWindow(T **gRe, T **gIm, T *const *E, std::int32_t L, std::int32_t R0,
+                  std::int32_t C0, T w0, T eb0, T ea1, T eb1, T ea0, T re, const T *im) {
+  T fa = ea0;
+  for (std::int32_t p = 0; p < L; ++p) {
+    T fb = eb0 * fa;
+    const T *Ep = E[p];
+    T *rowRe = gRe[R0 + p] + C0;
+    if (im != nullptr) {
+      const T iv = *im;
+      T *rowIm = gIm[R0 + p] + C0;
+      for (std::int32_t q = 0; q < L; ++q) {
+        const T v = (w0 * Ep[q]) * fb;
+        rowRe[q] += v * re;
+        rowIm[q] += v * iv;
+        fb = fb * eb1;
+      }
+    } else {
+      for (std::int32_t q = 0; q < L; ++q) {
+        const T v = (w0 * Ep[q]) * fb;
+        rowRe[q] += v * re;
+        fb = fb * eb1;
+      }
+    }
+    fa = fa * ea1;
+  }
+}
+
+template <typename T>
+void foldAndExtract(T **gRe, T **gIm, std::int32_t M, std::int32_t N, std::int32_t w, double s,
+                    double *outRe, double *outIm) {
+  if (w > 0) {
+    foldPadding(gRe, M, N, w);
+    foldPadding(gIm, M, N, w);
+  }
+  extract(gRe, gIm, M, N, w, s, outRe, outIm);
+}
+
 }  // namespace
 
 bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
@@ -72,38 +114,11 @@ bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const
 
   for (std::int32_t k = 0; k < K; ++k) {
     const detail::PointFactors f = detail::pointFactors(xr[k], xc[k], w, tau);
-    const std::int32_t R0 = M / 2 + f.ia, C0 = N / 2 + f.ib;
-    const double re = dRe[k];
-    double fa = f.ea0;
-    for (std::int32_t p = 0; p < L; ++p) {
-      double fb = f.eb0 * fa;
-      const double *Ep = E[p];
-      double *rowRe = gRe[R0 + p] + C0;
-      if (dIm != nullptr) {
-        const double im = dIm[k];
-        double *rowIm = gIm[R0 + p] + C0;
-        for (std::int32_t q = 0; q < L; ++q) {
-          const double v = (f.w0 * Ep[q]) * fb;
-          rowRe[q] += v * re;
-          rowIm[q] += v * im;
-          fb = fb * f.eb1;
-        }
-      } else {
-        for (std::int32_t q = 0; q < L; ++q) {
-          const double v = (f.w0 * Ep[q]) * fb;
-          rowRe[q] += v * re;
-          fb = fb * f.eb1;
-        }
-      }
-      fa = fa * f.ea1;
-    }
+    spreadWindow(gRe, gIm, E, L, M / 2 + f.ia, N / 2 + f.ib, f.w0, f.eb0, f.ea1, f.eb1, f.ea0,
+                 dRe[k], dIm != nullptr ? &dIm[k] : nullptr);
   }
 
-  if (w > 0) {
-    foldPadding(gRe, M, N, w);
-    foldPadding(gIm, M, N, w);
-  }
-  extract(gRe, gIm, M, N, w, tau / kPi, outRe, outIm);
+  foldAndExtract(gRe, gIm, M, N, w, tau / kPi, outRe, outIm);
   deleteMat(Mb + 1, gRe);
   deleteMat(Mb + 1, gIm);
   deleteMat(L, E);
@@ -155,38 +170,11 @@ bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int3
     const float ea1 = static_cast<float>(std::exp(static_cast<double>(da + da) * tau));
     const float eb1 = static_cast<float>(std::exp(static_cast<double>(db + db) * tau));
     const float ea0 = static_cast<float>(std::exp(static_cast<double>((-2.0f * da) * wf) * tau));
-    const std::int32_t R0 = M / 2 + ia, C0 = N / 2 + ib;
-    const float re = vRe[k];
-    float fa = ea0;
-    for (std::int32_t p = 0; p < L; ++p) {
-      float fb = eb0 * fa;
-      const float *Ep = E[p];
-      float *rowRe = gRe[R0 + p] + C0;
-      if (dIm != nullptr) {
-        const float im = vIm[k];
-        float *rowIm = gIm[R0 + p] + C0;
-        for (std::int32_t q = 0; q < L; ++q) {
-          const float v = (w0 * Ep[q]) * fb;
-          rowRe[q] += v * re;
-          rowIm[q] += v * im;
-          fb = fb * eb1;
-        }
-      } else {
-        for (std::int32_t q = 0; q < L; ++q) {
-          const float v = (w0 * Ep[q]) * fb;
-          rowRe[q] += v * re;
-          fb = fb * eb1;
-        }
-      }
-      fa = fa * ea1;
-    }
+    spreadWindow(gRe, gIm, E, L, M / 2 + ia, N / 2 + ib, w0, eb0, ea1, eb1, ea0, vRe[k],
+                 dIm != nullptr ? &vIm[k] : nullptr);
   }
 
-  if (w > 0) {
-    foldPadding(gRe, M, N, w);
-    foldPadding(gIm, M, N, w);
-  }
-  extract(gRe, gIm, M, N, w, tau / kPi, outRe, outIm);
+  foldAndExtract(gRe, gIm, M, N, w, tau / kPi, outRe, outIm);
   deleteMat_s(Mb + 1, gRe);
   deleteMat_s(Mb + 1, gIm);
   deleteMat_s(L, E);
