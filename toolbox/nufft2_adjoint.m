@@ -41,8 +41,8 @@ function varargout = nufft2_adjoint(varargin)
 %               N2 < 2^24), the gridding runs in single precision: faster,
 %               with an error floor near 1e-6; below, in double precision.
 %
-%   Accuracy: the largest error relative to max(abs(F(:))) is about
-%   tol/10 (about 1e-11 at the default), and about 1e-6 in single precision.
+%   Accuracy: the largest error relative to max(abs(F(:))) is of the order
+%   of tol (about 1e-11 at the default), and about 1e-6 in single precision.
 %
 %   Errors (raised before anything is allocated; Octave prefixes the
 %   message with 'nufft2_adjoint: ')

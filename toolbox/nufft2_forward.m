@@ -38,8 +38,8 @@ function varargout = nufft2_forward(varargin)
 %               faster, with an error floor near 1e-6; below, in double
 %               precision.
 %
-%   Accuracy: the largest error relative to max(abs(t)) is about tol/10
-%   (about 1e-11 at the default), and about 1e-6 in single precision.  Each
+%   Accuracy: the largest error relative to max(abs(t)) is of the order of
+%   tol (about 1e-11 at the default), and about 1e-6 in single precision.  Each
 %   value depends only on its own point: permuting the points permutes t
 %   bit for bit.
 %
