@@ -32,8 +32,11 @@ inline KernelParams readTolerance(int nrhs, const mxArray *prhs[], int slot) {
   const double tol = scalarValue(prhs[slot], "tol");
   if (!(std::isfinite(tol) && tol > 0.0 && tol < 10.0))
     fail("tol must be a finite number with 0 < tol < 10 (got %g)", tol);
+  // Checked before the kernel parameters are derived: a tenth that
+  // underflows to zero has no finite half-width.
+  if (!(tol / 10.0 > 0.0)) fail("tol = %g is too small: tol/10 must be a positive double", tol);
   const KernelParams p = kernelParams(true, tol);
-  if (!(p.eps > 0.0) || p.w < 0 || p.w > kMaxHalfWidth)
+  if (p.w < 0 || p.w > kMaxHalfWidth)
     fail("tol = %g is too small: tol/10 must be a positive double", tol);
   return p;
 }
