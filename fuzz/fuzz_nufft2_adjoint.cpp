@@ -1,0 +1,119 @@
+// F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol]) on decoded arguments.
+// A successful call must give a complex N2 x N1 array; when the data are
+// finite and moderate its values are finite (within float range on the
+// single-precision path), and at accurate tolerances close to the exact sum.
+#include <cfloat>
+
+#include "fuzz_transform.h"
+
+using namespace ggfuzz;
+
+namespace {
+
+Call decode(Source &s) {
+  Call call;
+  call.entry = "nufft2_adjoint";
+  call.names = {"Input format: [xi1, xi2, data, N1, N2]", "Inconsistent size of positions and data",
+                "xi1", "xi2", "data", "N1", "N2", "tol", "out of memory"};
+  call.host.dropZeroImaginary = s.below(4) == 1;
+  const int nrhs = pickCount(s, {5, 6});
+  call.nlhs = pickNlhs(s);
+  const std::size_t K = s.below(65);
+
+  Arg n1 = makeScalar(s, Role::Size), n2 = makeScalar(s, Role::Size);
+  const double p1 = n1.count() > 0 && n1.scalar() >= 1 && n1.scalar() <= 64 ? std::trunc(n1.scalar()) : 8;
+  const double p2 = n2.count() > 0 && n2.scalar() >= 1 && n2.scalar() <= 64 ? std::trunc(n2.scalar()) : 8;
+  auto positions = [&](double period) {
+    const Shape shape = pickShape(s, nearCount(s, K));
+    return makeArray(s, Role::Position, shape.m, shape.n, 16, period);
+  };
+  Arg xi1 = positions(p1);
+  Arg xi2 = positions(p2);
+  const Shape shapeD = pickShape(s, nearCount(s, K));
+  Arg data = makeArray(s, Role::Sample, shapeD.m, shapeD.n, 2);
+  call.args = {xi1, xi2, data, n1, n2, makeScalar(s, Role::Tolerance)};
+  while (static_cast<int>(call.args.size()) < nrhs) call.args.push_back(makeAny(s));
+  call.args.resize(nrhs);
+  return call;
+}
+
+struct Plan {
+  double n1 = 0, n2 = 0;
+  Tolerance tol;
+};
+
+// The verdict: which argument faults make an error obligatory.
+Plan judge(Call &call) {
+  Plan plan;
+  if (call.args.size() < 5) {
+    call.mustFail("fewer than 5 arguments");
+    return plan;
+  }
+  const Arg &xi1 = call.args[0], &xi2 = call.args[1], &data = call.args[2];
+  if (xi1.count() != xi2.count() || xi2.count() != data.count())
+    call.mustFail("element counts differ");
+  judgePlanes(call, xi1, "xi1");
+  judgePlanes(call, xi2, "xi2");
+  judgePlanes(call, data, "data");
+  plan.n1 = judgeSize(call, call.args[3], "N1");
+  plan.n2 = judgeSize(call, call.args[4], "N2");
+  plan.tol = judgeTolerance(call, 5);
+  judgeCoordinates(call, xi1, "xi1");
+  judgeCoordinates(call, xi2, "xi2");
+  return plan;
+}
+
+// F(r, c) = 1/(N1 N2) sum_k d_k exp(+2 pi i (j xi2_k / N2 + i xi1_k / N1)),
+// j = r - floor(N2/2), i = c - floor(N1/2), with the bound of each element.
+void checkValues(const Call &call, const Plan &plan, const mxArray *F, double eps, long double absolute) {
+  const Arg &xi1 = call.args[0], &xi2 = call.args[1], &data = call.args[2];
+  const int N1 = static_cast<int>(plan.n1), N2 = static_cast<int>(plan.n2);
+  const std::size_t K = xi1.count();
+  std::vector<long double> x1(K), x2(K);
+  long double scale = 0;
+  for (std::size_t k = 0; k < K; ++k) {
+    x1[k] = exactResidue(xi1.re[k], plan.n1);
+    x2[k] = exactResidue(xi2.re[k], plan.n2);
+    scale += std::abs(cplx(data.re[k], data.complex ? data.im[k] : 0.0));
+  }
+  scale /= static_cast<long double>(N1) * N2;
+  const std::size_t cells = static_cast<std::size_t>(N1) * N2;
+  std::vector<long double> re(cells), im(cells), bound(cells, 1e3L * eps * scale + absolute);
+  for (int c = 0; c < N1; ++c)
+    for (int r = 0; r < N2; ++r) {
+      cplx sum = 0;
+      for (std::size_t k = 0; k < K; ++k)
+        sum += cplx(data.re[k], data.complex ? data.im[k] : 0.0) *
+               phase(+1, r - N2 / 2, x2[k], plan.n2, c - N1 / 2, x1[k], plan.n1);
+      sum /= static_cast<long double>(N1) * N2;
+      re[r + static_cast<std::size_t>(c) * N2] = sum.real();
+      im[r + static_cast<std::size_t>(c) * N2] = sum.imag();
+    }
+  requireClose(call, F, "F", re, im, bound);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t size) {
+  Source s(bytes, size);
+  Call call = decode(s);
+  const Plan plan = judge(call);
+  run(gg_entry_nufft2_adjoint, call, [&](const Outputs &out) {
+    for (std::size_t i = 1; i < out.slot.size(); ++i)
+      if (out.slot[i] != nullptr) violation(call, "output %zu was made; only F is", i);
+    if (out.slot[0] == nullptr) violation(call, "no output F");
+    const mxArray *F = out.slot[0];
+    requireShape(call, F, "F", static_cast<std::size_t>(plan.n2), static_cast<std::size_t>(plan.n1), true);
+    const Arg &data = call.args[2];
+    const double size = std::fmax(maxAbs(data.re), maxAbs(data.im));
+    const bool single = singlePath(plan.tol, plan.n1, plan.n2);
+    if (size <= (single ? 1e29 : 1e200)) {
+      requireFinite(call, F, "F", single ? FLT_MAX : DBL_MAX);
+      const std::optional<double> eps = accuracyTarget(plan.tol);
+      if (eps && plan.n1 * plan.n2 * static_cast<double>(data.count()) <= 4096)
+        // Values below the float range lose their digits on the single path.
+        checkValues(call, plan, F, single ? std::fmax(*eps, 1e-7) : *eps, single ? 1e-32L : 1e-300L);
+    }
+  });
+  return 0;
+}

@@ -1,0 +1,107 @@
+// What the two transform targets share: the verdict on positions, sizes
+// and the tolerance, the precision path a call takes, and the exact sums
+// the outputs are compared with.
+#pragma once
+
+#include <cmath>
+#include <complex>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "fuzz_common.h"
+
+namespace ggfuzz {
+
+using cplx = std::complex<long double>;
+
+// The tolerance argument as the call will use it.
+struct Tolerance {
+  bool present = false;
+  double value = 0.0;
+};
+
+// An empty (or missing) tol is the default; otherwise tol must be a finite
+// number with 0 < tol < 10 whose tenth is a positive double.
+inline Tolerance judgeTolerance(Call &call, int slot) {
+  Tolerance t;
+  if (static_cast<int>(call.args.size()) <= slot || call.args[slot].count() == 0) return t;
+  const Arg &a = call.args[slot];
+  t.present = true;
+  t.value = a.scalar();
+  if (a.cls == Cls::Cell || a.cls == Cls::Struct) call.mustFail("tol is not numeric");
+  if (a.cls == Cls::Char) call.mayFail("tol is a char");
+  if (a.complex) call.mayFail("tol is complex");
+  if (a.count() > 1) call.mayFail("tol has several elements");
+  if (!(std::isfinite(t.value) && t.value > 0.0 && t.value < 10.0) || !(t.value / 10.0 > 0.0))
+    call.mustFail("tol outside (0, 10)");
+  return t;
+}
+
+// A size read by value (N1, N2 of the adjoint): finite, at least 1, and
+// small enough for a 32-bit grid (every larger decoded size is refused).
+inline double judgeSize(Call &call, const Arg &a, const char *name) {
+  const std::string n = name;
+  if (a.cls == Cls::Cell || a.cls == Cls::Struct) call.mustFail(n + " is not numeric");
+  if (a.cls == Cls::Char) call.mayFail(n + " is a char");
+  if (a.count() == 0) call.mustFail(n + " is empty");
+  if (a.complex) call.mayFail(n + " is complex");
+  if (a.count() > 1) call.mayFail(n + " has several elements");
+  const double v = a.scalar();
+  if (!(std::isfinite(v) && v >= 1.0)) call.mustFail(n + " is not a finite number >= 1");
+  if (v >= 536870912.0) call.mustFail(n + " too large for the grid");
+  return std::isfinite(v) && v >= 1.0 && v < 536870912.0 ? std::trunc(v) : 0.0;
+}
+
+// An array whose planes are read: a dense double array; empty arrays whose
+// other dimension leaves the 32-bit range may be refused.
+inline void judgePlanes(Call &call, const Arg &a, const char *name) {
+  if (!a.denseDouble()) call.mustFail(std::string(name) + " is " + clsName(a.cls));
+  if (a.m > 2147483647u || a.n > 2147483647u)
+    call.mayFail(std::string(name) + " has a dimension beyond 2^31 - 1");
+}
+
+// Coordinates must be finite (their imaginary parts are ignored).
+inline void judgeCoordinates(Call &call, const Arg &a, const char *name) {
+  if (!a.denseDouble()) return;
+  for (double v : a.re)
+    if (!std::isfinite(v)) {
+      call.mustFail(std::string(name) + " has a value that is not finite");
+      return;
+    }
+}
+
+// The single-precision path: working tolerance tol/10 of at least 1e-8, and
+// periods below 2^24.
+inline bool singlePath(const Tolerance &t, double n1, double n2) {
+  return t.present && t.value / 10.0 >= 1e-8 && n1 < 16777215.0 && n2 < 16777215.0;
+}
+
+// Output values are checked against the exact sum only where the method is
+// accurate: the default tolerance or 1e-13 <= tol <= 1e-5.
+inline std::optional<double> accuracyTarget(const Tolerance &t) {
+  if (!t.present) return 1e-12;
+  if (t.value >= 1e-13 && t.value <= 1e-5) return std::fmax(t.value / 10.0, 1e-14);
+  return std::nullopt;
+}
+
+// x mod n in [0, n), exact for any finite x.
+inline long double exactResidue(double x, double n) {
+  long double r = std::fmod(static_cast<long double>(x), static_cast<long double>(n));
+  if (r < 0) r += n;
+  return r;
+}
+
+// exp(sign * 2 pi i (j x2 / N2 + i x1 / N1)) with the coordinates brought
+// into one period exactly first (j and i are integers).
+inline cplx phase(int sign, long double j, long double x2r, double n2, long double i,
+                  long double x1r, double n1) {
+  const long double twoPi = 6.283185307179586476925286766559L;
+  long double t = std::fmod(j * x2r, static_cast<long double>(n2)) / n2 +
+                  std::fmod(i * x1r, static_cast<long double>(n1)) / n1;
+  t = sign * twoPi * t;
+  return cplx(std::cos(t), std::sin(t));
+}
+
+}  // namespace ggfuzz
