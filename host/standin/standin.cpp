@@ -44,8 +44,9 @@ const mxArray *checked(const mxArray *a) {
 }
 
 double *zeroPlane(std::size_t count) {
-  // One extra element keeps an empty plane a valid, unique pointer.
-  double *p = static_cast<double *>(std::calloc(count + 1, sizeof(double)));
+  // Exactly count elements, so a sanitizer sees any read past the end; an
+  // empty plane still gets a valid pointer.
+  double *p = static_cast<double *>(std::calloc(count > 0 ? count : 1, sizeof(double)));
   if (p == nullptr) mexErrMsgTxt("out of memory");
   return p;
 }
