@@ -1,15 +1,6 @@
 % nufft2_adjoint in the real host: accuracy against the direct sum, the
 % precision switch, periodicity, argument forms and the error messages.
 1;
-function F = direct_adjoint(x1, x2, d, N1, N2)
-  [c, r] = meshgrid((0:N1-1) - floor(N1/2), (0:N2-1) - floor(N2/2));
-  F = zeros(N2, N1);
-  for k = 1:numel(d)
-    F = F + d(k) * exp(2i*pi*(r*x2(k)/N2 + c*x1(k)/N1));
-  end
-  F = F / (N1*N2);
-end
-
 rand('seed', 3); randn('seed', 3);
 % N1, N2, K, periods, tol ([] = default), bound
 cases = {16, 12, 200, 1, [], 1e-10;

@@ -1,15 +1,6 @@
 % nufft2_forward in the real host: accuracy against the direct sum, the
 % adjoint identity, point order, argument forms and the error messages.
 1;
-function t = direct_forward(x1, x2, f)
-  [N2, N1] = size(f);
-  [c, r] = meshgrid((0:N1-1) - floor(N1/2), (0:N2-1) - floor(N2/2));
-  t = zeros(numel(x1), 1);
-  for k = 1:numel(x1)
-    t(k) = sum(sum(f .* exp(-2i*pi*(r*x2(k)/N2 + c*x1(k)/N1))));
-  end
-end
-
 function e = relerr(a, b)
   e = max(abs(a(:) - b(:))) / max(abs(b(:)));
 end

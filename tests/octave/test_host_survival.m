@@ -7,33 +7,6 @@
 % results.
 1;
 
-function F = direct_adjoint(x1, x2, d, N1, N2)
-  [c, r] = meshgrid((0:N1-1) - floor(N1/2), (0:N2-1) - floor(N2/2));
-  x1 = residue(x1(:), N1);  x2 = residue(x2(:), N2);
-  F = zeros(N2, N1);
-  for k = 1:numel(d)
-    F = F + d(k) * exp(2i*pi*(r*x2(k)/N2 + c*x1(k)/N1));
-  end
-  F = F / (N1*N2);
-end
-
-function t = direct_forward(x1, x2, f)
-  [N2, N1] = size(f);
-  [c, r] = meshgrid((0:N1-1) - floor(N1/2), (0:N2-1) - floor(N2/2));
-  x1 = residue(x1(:), N1);  x2 = residue(x2(:), N2);
-  t = zeros(numel(x1), 1);
-  for k = 1:numel(x1)
-    t(k) = sum(sum(f .* exp(-2i*pi*(r*x2(k)/N2 + c*x1(k)/N1))));
-  end
-end
-
-% x mod n, exact also for coordinates beyond 2^52 (integers there).
-function r = residue(x, n)
-  r = mod(x, n);
-  big = abs(x) >= 2^52;
-  r(big) = double(mod(int64(x(big)), int64(n)));
-end
-
 function T = direct_legendre(x, L)
   x = x(:);  P = zeros(numel(x), max(L, 0));
   for l = 0:L-1
