@@ -75,18 +75,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
   double *oRe = mxGetPr(out);
   double *oIm = mxGetPi(out);
-  const double fourTau = 4.0 * kp.tau;
-  const std::int32_t rowOffset = blockOffset(N2), colOffset = blockOffset(N1);
-  for (std::int32_t c = 0; c < N1; ++c) {
-    const double columnTerm = deconvColumnTerm(c - (N1 >> 1), N1);
-    const std::ptrdiff_t src = static_cast<std::ptrdiff_t>(c + colOffset) * M + rowOffset;
-    const std::ptrdiff_t dst = static_cast<std::ptrdiff_t>(c) * N2;
-    for (std::int32_t r = 0; r < N2; ++r) {
-      const double v = 4.0 * deconvFactor(r - N2 / 2, N2, columnTerm, fourTau);
-      oRe[dst + r] = sRe[src + r] * v;
-      oIm[dst + r] = sIm != nullptr ? v * sIm[src + r] : 0.0;
-    }
-  }
+  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+    const double v = 4.0 * D;
+    oRe[b] = sRe[g] * v;
+    oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
+  });
   plhs[0] = out;
   mxDestroyArray(G);
   mxDestroyArray(shifted);

@@ -4,6 +4,7 @@
 // Everything here works on plain values and arrays; nothing touches a host.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gg {
@@ -61,6 +62,23 @@ double deconvFactor(std::int32_t j, std::int32_t n2, double columnTerm, double f
 // (frequency r - floor(n/2)) sits at row r + blockOffset(n), so the zero
 // frequency lands on index n.  Equal to n/2 for even n.
 inline std::int32_t blockOffset(std::int32_t n) { return n - n / 2; }
+
+// Visits the N2 x N1 centre block of the 2*N2 x 2*N1 shifted grid column by
+// column, calling f(b, g, D): b the column-major index of block element
+// (r, c), g the index of its grid element, D its deconvolution factor.
+template <typename F>
+void forEachBlockElement(std::int32_t N1, std::int32_t N2, double tau, F f) {
+  const std::int32_t M = 2 * N2;
+  const double fourTau = 4.0 * tau;
+  const std::int32_t rowOffset = blockOffset(N2), colOffset = blockOffset(N1);
+  for (std::int32_t c = 0; c < N1; ++c) {
+    const double columnTerm = deconvColumnTerm(c - (N1 >> 1), N1);
+    const std::ptrdiff_t g = static_cast<std::ptrdiff_t>(c + colOffset) * M + rowOffset;
+    const std::ptrdiff_t b = static_cast<std::ptrdiff_t>(c) * N2;
+    for (std::int32_t r = 0; r < N2; ++r)
+      f(b + r, g + r, deconvFactor(r - N2 / 2, N2, columnTerm, fourTau));
+  }
+}
 
 namespace detail {
 

@@ -115,18 +115,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *fIm = mxGetPi(data);
   double *gRe = mxGetPr(s.G);
   double *gIm = mxGetPi(s.G);
-  const double fourTau = 4.0 * kp.tau;
-  const std::int32_t rowOffset = blockOffset(N2), colOffset = blockOffset(N1);
-  for (std::int32_t c = 0; c < N1; ++c) {
-    const double columnTerm = deconvColumnTerm(c - (N1 >> 1), N1);
-    const std::ptrdiff_t dst = static_cast<std::ptrdiff_t>(c + colOffset) * M + rowOffset;
-    const std::ptrdiff_t src = static_cast<std::ptrdiff_t>(c) * N2;
-    for (std::int32_t r = 0; r < N2; ++r) {
-      const double v = deconvFactor(r - N2 / 2, N2, columnTerm, fourTau);
-      gRe[dst + r] = fRe[src + r] * v;
-      if (fIm != nullptr) gIm[dst + r] = fIm[src + r] * v;
-    }
-  }
+  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+    gRe[g] = fRe[b] * D;
+    if (fIm != nullptr) gIm[g] = fIm[b] * D;
+  });
 
   mexCallMATLAB(1, &s.shifted, 1, &s.G, "fftshift");
   mexCallMATLAB(1, &s.transformed, 1, &s.shifted, "fft2");
