@@ -3,7 +3,6 @@
 // give a complex K x 1 column; when the data are finite and moderate its
 // values are finite (within float range on the single-precision path), and
 // at accurate tolerances close to the exact sum.
-#include <cfloat>
 
 #include "fuzz_transform.h"
 
@@ -101,21 +100,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   Call call = decode(s);
   const Plan plan = judge(call);
   run(gg_entry_nufft2_forward, call, [&](const Outputs &out) {
-    for (std::size_t i = 1; i < out.slot.size(); ++i)
-      if (out.slot[i] != nullptr) violation(call, "output %zu was made; only t is", i);
-    if (out.slot[0] == nullptr) violation(call, "no output t");
-    const mxArray *t = out.slot[0];
-    requireShape(call, t, "t", plan.K, 1, true);
-    const Arg &data = call.args[2];
-    const double size = std::fmax(maxAbs(data.re), maxAbs(data.im));
-    const bool single = singlePath(plan.tol, plan.n1, plan.n2);
-    if (size <= (single ? 1e29 : 1e200)) {
-      requireFinite(call, t, "t", single ? FLT_MAX : DBL_MAX);
-      const std::optional<double> eps = accuracyTarget(plan.tol);
-      if (eps && plan.n1 * plan.n2 * static_cast<double>(plan.K) <= 4096)
-        // Values below the float range lose their digits on the single path.
-        checkValues(call, plan, t, single ? std::fmax(*eps, 1e-7) : *eps, single ? 1e-32L : 1e-300L);
-    }
+    checkTransformOutput(call, plan, out, "t", plan.K, 1, static_cast<double>(plan.K),
+                         [&](double eps, long double absolute) {
+                           checkValues(call, plan, out.slot[0], eps, absolute);
+                         });
   });
   return 0;
 }

@@ -3,6 +3,7 @@
 // the outputs are compared with.
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <complex>
 #include <cstdint>
@@ -102,6 +103,28 @@ inline cplx phase(int sign, long double j, long double x2r, double n2, long doub
                   std::fmod(i * x1r, static_cast<long double>(n1)) / n1;
   t = sign * twoPi * t;
   return cplx(std::cos(t), std::sin(t));
+}
+
+// The verdict on a transform's outputs: exactly one output `name` of
+// rows x cols complex values, finite while the data stays well inside the
+// range of the precision path, and, for calls small enough for the exact
+// sum, within the accuracy of the tolerance (check(eps, absolute) compares).
+template <typename Plan, typename Check>
+void checkTransformOutput(const Call &call, const Plan &plan, const Outputs &out, const char *name,
+                          std::size_t rows, std::size_t cols, double points, Check check) {
+  for (std::size_t i = 1; i < out.slot.size(); ++i)
+    if (out.slot[i] != nullptr) violation(call, "output %zu was made; only %s is", i, name);
+  if (out.slot[0] == nullptr) violation(call, "no output %s", name);
+  requireShape(call, out.slot[0], name, rows, cols, true);
+  const Arg &data = call.args[2];
+  const double size = std::fmax(maxAbs(data.re), maxAbs(data.im));
+  const bool single = singlePath(plan.tol, plan.n1, plan.n2);
+  if (size > (single ? 1e29 : 1e200)) return;
+  requireFinite(call, out.slot[0], name, single ? FLT_MAX : DBL_MAX);
+  const std::optional<double> eps = accuracyTarget(plan.tol);
+  if (eps && plan.n1 * plan.n2 * points <= 4096)
+    // Values below the float range lose their digits on the single path.
+    check(single ? std::fmax(*eps, 1e-7) : *eps, single ? 1e-32L : 1e-300L);
 }
 
 }  // namespace ggfuzz
