@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "common/simd.h"
+
 namespace gg {
 
 // Inputs:  M, N   grid rows (2*N2) and columns (2*N1), even, >= 2;
@@ -25,5 +27,14 @@ bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const
 bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                        const double *xr, const double *xc, double tau, const double *dRe,
                        const double *dIm, double *outRe, double *outIm);
+
+// The same kernels on a given vector path (the two above use
+// simd::active()).  Every path gives the reference kernels' bits.
+bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+           const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
+           double *outRe, double *outIm);
+bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
+                       std::int32_t K, const double *xr, const double *xc, double tau,
+                       const double *dRe, const double *dIm, double *outRe, double *outIm);
 
 }  // namespace gg

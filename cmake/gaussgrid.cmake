@@ -22,27 +22,34 @@ if(GAUSSGRID_OCTAVE)
   set(GAUSSGRID_OCTAVE_DIR ${PROJECT_BINARY_DIR}/octave)
 endif()
 
-# gaussgrid_add_module(<name> ENTRY <file> SOURCES <kernel files>...)
+# gaussgrid_add_module(<name> ENTRY <file>)
 #   <name>_standin: the entry compiled against the stand-in host, its
 #                   mexFunction renamed gg_entry_<name> so that one program
-#                   can hold every entry;
-#   <name>_mex:     the Octave module <build>/octave/<name>.mex.
+#                   can hold every entry (with GAUSSGRID_TESTS);
+#   <name>_mex:     the Octave module <build>/octave/<name>.mex, which
+#                   exports mexFunction and nothing else.
+# Both link the kernels, gg_kernels.
 function(gaussgrid_add_module name)
-  cmake_parse_arguments(ARG "" "ENTRY" "SOURCES" ${ARGN})
-  add_library(${name}_standin STATIC ${ARG_ENTRY} ${ARG_SOURCES})
-  target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name})
-  target_link_libraries(${name}_standin PUBLIC gg_standin)
-  gaussgrid_sanitize(${name}_standin)
-  set(GAUSSGRID_STANDIN_ENTRIES ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin PARENT_SCOPE)
+  cmake_parse_arguments(ARG "" "ENTRY" "" ${ARGN})
+  if(GAUSSGRID_TESTS)
+    add_library(${name}_standin STATIC ${ARG_ENTRY})
+    target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name})
+    target_link_libraries(${name}_standin PUBLIC gg_standin gg_kernels)
+    gaussgrid_sanitize(${name}_standin)
+    set(GAUSSGRID_STANDIN_ENTRIES ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin PARENT_SCOPE)
+  endif()
 
   if(GAUSSGRID_OCTAVE)
-    add_library(${name}_mex MODULE ${ARG_ENTRY} ${ARG_SOURCES})
+    add_library(${name}_mex MODULE ${ARG_ENTRY})
     target_include_directories(${name}_mex PRIVATE ${PROJECT_SOURCE_DIR} ${GAUSSGRID_OCTAVE_INCLUDES})
+    target_link_libraries(${name}_mex PRIVATE gg_kernels)
     set_target_properties(${name}_mex PROPERTIES
       PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
       LIBRARY_OUTPUT_DIRECTORY ${GAUSSGRID_OCTAVE_DIR}
-      POSITION_INDEPENDENT_CODE ON)
-    target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic)
+      POSITION_INDEPENDENT_CODE ON
+      LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
+    target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic
+                        -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
   endif()
 endfunction()
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "common/simd.h"
+
 namespace gg {
 
 // X (mA x L) with X(:, l) = w_l * A(:, 0..mP-1) * P(:, l), each term
@@ -26,5 +28,15 @@ void LegendreTable(std::int32_t m, std::int32_t L, const double *x, double *T);
 // C (mA x L) = A(:, 0..mB-1) * B(:, 0..L-1); A has mA rows, B has mB rows.
 void TruncatedProduct(std::int32_t mA, std::int32_t mB, std::int32_t L, const double *A,
                       const double *B, double *C);
+
+// The same kernels on a given vector path (the three above use
+// simd::active()).  Every path gives the reference kernels' bits.
+void PairedProducts(simd::Path path, std::int32_t mA, std::int32_t mB, std::int32_t mP,
+                    std::int32_t L, const double *A, const double *B, const double *P,
+                    const double *w, const double *cRe, const double *cIm, double *X, double *Yre,
+                    double *Yim);
+void LegendreTable(simd::Path path, std::int32_t m, std::int32_t L, const double *x, double *T);
+void TruncatedProduct(simd::Path path, std::int32_t mA, std::int32_t mB, std::int32_t L,
+                      const double *A, const double *B, double *C);
 
 }  // namespace gg

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "common/simd.h"
+
 namespace gg {
 
 // Inputs:  M, N   grid rows (2*N2) and columns (2*N1), even, >= 2;
@@ -31,5 +33,14 @@ bool Vproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const
 bool Vproj_single_precision(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                             const double *xr, const double *xc, double tau, const double *gRe,
                             const double *gIm, double *tRe, double *tIm);
+
+// The same kernels on a given vector path (the two above use
+// simd::active()).  Every path gives the reference kernels' bits.
+bool Vproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+           const double *xr, const double *xc, double tau, const double *gRe, const double *gIm,
+           double *tRe, double *tIm);
+bool Vproj_single_precision(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
+                            std::int32_t K, const double *xr, const double *xc, double tau,
+                            const double *gRe, const double *gIm, double *tRe, double *tIm);
 
 }  // namespace gg

@@ -410,7 +410,9 @@ TEST(Vproj, RealGridAndFloatRounding) {
   for (double &g : gRe) g = u(rng);
   // The second point rounds to the floats of the first.
   const double xr[2] = {1.3, 1.3 + 1e-9}, xc[2] = {-2.7, -2.7};
-  for (auto kernel : {gg::Vproj, gg::Vproj_single_precision}) {
+  using Kernel = bool (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const double *,
+                          const double *, double, const double *, const double *, double *, double *);
+  for (Kernel kernel : {static_cast<Kernel>(gg::Vproj), static_cast<Kernel>(gg::Vproj_single_precision)}) {
     // An absent imaginary plane acts as zeros, bit for bit.
     std::vector<double> aRe(2), aIm(2, 7.0), bRe(2), bIm(2);
     ASSERT_TRUE(kernel(M, N, s.w, 2, xr, xc, s.tau, gRe.data(), nullptr, aRe.data(), aIm.data()));
@@ -418,7 +420,7 @@ TEST(Vproj, RealGridAndFloatRounding) {
     EXPECT_EQ(aRe, bRe);
     EXPECT_EQ(aIm, (std::vector<double>{0.0, 0.0}));
     EXPECT_EQ(aIm, bIm);
-    if (kernel == gg::Vproj_single_precision)
+    if (kernel == static_cast<Kernel>(gg::Vproj_single_precision))
       EXPECT_EQ(aRe[0], aRe[1]);
     else
       EXPECT_NE(aRe[0], aRe[1]);

@@ -1,0 +1,44 @@
+#include "common/simd.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace gg::simd {
+
+const char *name(Path p) {
+  switch (p) {
+    case Path::scalar: return "scalar";
+    case Path::sse2: return "sse2";
+    case Path::avx2: return "avx2";
+  }
+  return "scalar";
+}
+
+bool supported(Path p) {
+  switch (p) {
+    case Path::scalar:
+    case Path::sse2: return true;
+    case Path::avx2:
+#if defined(__x86_64__) || defined(__i386__)
+      return __builtin_cpu_supports("avx2");
+#else
+      return false;
+#endif
+  }
+  return false;
+}
+
+Path choose(const char *text) {
+  Path best = supported(Path::avx2) ? Path::avx2 : Path::sse2;
+  if (text == nullptr) return best;
+  for (Path p : kAllPaths)
+    if (std::strcmp(text, name(p)) == 0) return supported(p) ? p : best;
+  return best;
+}
+
+Path active() {
+  static const Path path = choose(std::getenv("GAUSSGRID_SIMD"));
+  return path;
+}
+
+}  // namespace gg::simd

@@ -1,0 +1,52 @@
+// Threads inside one call, for builds made with GAUSSGRID_THREADS (OpenMP);
+// without it every call runs on the calling thread and these helpers reduce
+// to a plain loop.  Workers never call the host, own disjoint outputs, and
+// run with the caller's floating-point environment (rounding mode, no
+// flush-to-zero), so results are the same for every thread count.
+#pragma once
+
+#include <cstdint>
+
+#if defined(GAUSSGRID_THREADS) && defined(_OPENMP)
+#include <omp.h>
+#include <xmmintrin.h>
+#define GAUSSGRID_OPENMP 1
+#endif
+
+namespace gg::threads {
+
+// Threads a call may use: the count set by setCount, else OMP_NUM_THREADS
+// or the OpenMP default; always 1 in a build without threads.
+int available();
+
+// Makes available() and forWork() return n (n <= 0: back to the OpenMP
+// default), also beyond the core count; for tests and benchmarks.
+void setCount(int n);
+
+// Threads for a piece of work of about `work` elementary steps: 1 below
+// `perThread` steps, otherwise at most one thread per `perThread` steps,
+// capped at available().  After setCount(n) it returns n for any work.
+int forWork(std::int64_t work, std::int64_t perThread);
+
+// Runs body(t, n) for t = 0 .. n-1, each on its own thread when n > 1, with
+// the caller's MXCSR (rounding and denormal modes) set on every worker.
+template <typename Body>
+void run(int n, Body body) {
+#if defined(GAUSSGRID_OPENMP)
+  if (n > 1) {
+    const unsigned int csr = _mm_getcsr();
+#pragma omp parallel num_threads(n)
+    {
+      _mm_setcsr(csr);
+      const int t = omp_get_thread_num(), count = omp_get_num_threads();
+      // OpenMP may grant fewer threads than asked: the granted ones share
+      // the n parts among themselves.
+      for (int part = t; part < n; part += count) body(part, n);
+    }
+    return;
+  }
+#endif
+  for (int part = 0; part < n; ++part) body(part, n);
+}
+
+}  // namespace gg::threads
