@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef std::size_t mwSize;
 typedef std::size_t mwIndex;
@@ -48,6 +49,8 @@ bool mxIsNumeric(const mxArray *a);
 bool mxIsLogical(const mxArray *a);
 bool mxIsEmpty(const mxArray *a);
 [[noreturn]] void mexErrMsgTxt(const char *message);
+// Records a warning (printf-style message) in standin::warnings().
+void mexWarnMsgIdAndTxt(const char *id, const char *format, ...);
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
                   const char *name);
 
@@ -86,5 +89,11 @@ struct Behaviour {
   std::optional<std::string> sortFault;  // "duplicate", "range", "short", "fraction"
 };
 Behaviour &behaviour();
+
+// The warnings entries have issued, oldest first; tests clear it.
+struct Warning {
+  std::string id, message;
+};
+std::vector<Warning> &warnings();
 
 }  // namespace standin
