@@ -167,9 +167,9 @@ Behaviour &behaviour() {
   return b;
 }
 
-std::vector<Warning> &warnings() {
-  static std::vector<Warning> list;
-  return list;
+Warnings &warnings() {
+  static Warnings w;
+  return w;
 }
 
 mxArray *createArray(mxClassID cls, std::size_t m, std::size_t n, bool complex, bool sparse) {
@@ -265,7 +265,10 @@ void mexWarnMsgIdAndTxt(const char *id, const char *format, ...) {
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  standin::warnings().push_back({id, message});
+  standin::Warnings &w = standin::warnings();
+  ++w.count;
+  w.lastId = id;
+  w.lastMessage = message;
 }
 
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name) {

@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 typedef std::size_t mwSize;
 typedef std::size_t mwIndex;
@@ -90,10 +89,13 @@ struct Behaviour {
 };
 Behaviour &behaviour();
 
-// The warnings entries have issued, oldest first; tests clear it.
-struct Warning {
-  std::string id, message;
+// The warnings entries have issued: how many, and the last one (as a
+// host's lastwarn keeps it).  Tests reset it; its size does not grow with
+// the number of warnings.
+struct Warnings {
+  long count = 0;
+  std::string lastId, lastMessage;
 };
-std::vector<Warning> &warnings();
+Warnings &warnings();
 
 }  // namespace standin
