@@ -65,13 +65,20 @@ function e = relerr(a, b)
   e = max(abs(a(:) - b(:))) / max(abs(b(:)));
 end
 
+function [s, d] = worst(r, n)
+  % Worst errors at tol n over the sizes up to 4096 wide, single and double
+  % path, [adjoint; forward].
+  upto = max(r.sizes, [], 2) <= 4096;
+  s = squeeze(max(r.err(n, upto, :, 1), [], 2));
+  d = squeeze(max(r.err(n, upto, :, 2), [], 2));
+end
+
 function print_table(r)
-  fprintf('largest relative error over %d sizes (1 x 1 .. 4096 wide), adjoint / forward\n', ...
-          rows(r.sizes));
+  fprintf(['largest relative error, adjoint / forward, worst over the sizes up to 4096 wide;\n' ...
+           'then the single path per size (worse of the two transforms)\n']);
   fprintf('%9s  %-21s  %-21s  %s\n', 'tol', 'single path', 'double path', 'single, per size');
   for n = 1:numel(r.tols)
-    s = squeeze(max(r.err(n, :, :, 1), [], 2));
-    d = squeeze(max(r.err(n, :, :, 2), [], 2));
+    [s, d] = worst(r, n);
     fprintf('%9.3g  %9.2g %9.2g    %9.2g %9.2g  ', r.tols(n), s(1), s(2), d(1), d(2));
     if ! isnan(s(1))
       fprintf(' %7.1e', max(r.err(n, :, :, 1), [], 3));
@@ -85,25 +92,30 @@ end
 
 function draw(r, png)
   % Worst error over the sizes against tol, per transform and path.
+  warning('off', 'Octave:gnuplot-graphics');
+  warning('off', 'print:nogs');
   graphics_toolkit('gnuplot');
   h = figure('visible', 'off', 'position', [0 0 900 600]);
-  single_err = squeeze(max(r.err(:, :, :, 1), [], 2));
-  double_err = squeeze(max(r.err(:, :, :, 2), [], 2));
+  single_err = zeros(numel(r.tols), 2);  double_err = single_err;
+  for n = 1:numel(r.tols)
+    [s, d] = worst(r, n);
+    single_err(n, :) = s;  double_err(n, :) = d;
+  end
   loglog(r.tols, double_err(:, 1), 'b-o', r.tols, double_err(:, 2), 'c-s', ...
          r.tols, single_err(:, 1), 'r-o', r.tols, single_err(:, 2), 'm-s', ...
          r.tols, r.tols, 'k--');
   grid on;
   xlabel('tol');
   ylabel('largest error / largest value');
-  title(sprintf('Accuracy against exact sums: worst of %d sizes, 1 x 1 to %d wide', ...
-                rows(r.sizes), max(r.sizes(:))));
+  title('Accuracy against exact sums: worst of the sizes from 1 x 1 to 4096 wide');
   legend('adjoint, double', 'forward, double', 'adjoint, single', 'forward, single', ...
          'error = tol', 'location', 'northwest');
   axis([1e-21 20 1e-16 1e3]);
+  set(gca, 'xtick', 10.^(-20:2:0), 'xticklabel', arrayfun(@(e) sprintf('1e%d', e), -20:2:0, 'uniformoutput', false), 'ytick', 10.^(-16:2:2));
   dir = fileparts(png);
   if ! isempty(dir) && ! exist(dir, 'dir')
     mkdir(dir);
   end
-  print(h, png, '-dpng', '-r100');
+  print(h, png, '-dpngcairo', '-r100');
   close(h);
 end

@@ -47,7 +47,7 @@ function varargout = nufft2_forward(varargin)
 %   Accuracy, measured against exact sums by scripts/accuracy (sizes from
 %   1 x 1 to 65536 wide, points over three periods): the largest error
 %   relative to max(abs(t)) is
-%     double precision, 1e-12 <= tol < 1     between 0.1*tol and 8*tol, by
+%     double precision, 1e-12 <= tol < 1     between 0.1*tol and 12*tol, by
 %                      where tol falls between two half-widths w: 2.8e-11
 %                      at the default, 5.7e-8 at tol = 9.9e-8;
 %     double precision, 1e-20 <= tol < 1e-12 1e-13 to 1e-11 (rounding,
