@@ -35,6 +35,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 5);
   requireFinitePositions(prhs[0], prhs[1], K);
+  const bool single = useSinglePrecision(kp, N1, N2, prhs[2]);
 
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
@@ -55,7 +56,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
 
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = mxCreateDoubleMatrix(M, N, mxCOMPLEX);
-  const bool ok = useSinglePrecision(kp, N1, N2)
+  const bool ok = single
       ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G))
       : Uproj(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G));
   std::free(x1);

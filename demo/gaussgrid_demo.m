@@ -102,13 +102,13 @@ function varargout = gaussgrid_demo(png, n)
   if ~isempty(folder) && ~exist(folder, 'dir')
     mkdir(folder);
   end
-  panels = {img, 'IMAGE';
-            real(gridded), sprintf('GRIDDING %.1f%%', 100 * r.gridding_error);
-            real(x), sprintf('CG %d STEPS %.1f%%', iterations, 100 * r.cg_error);
-            10 * abs(x - img), 'ERROR OF CG X10'};
-  imwrite(compose(panels, max(1, round(256 / n))), png);
+  panels = {img, 'image';
+            real(gridded), sprintf('gridding: error %.1f %%', 100 * r.gridding_error);
+            real(x), sprintf('CG, %d steps: error %.1f %%', iterations, 100 * r.cg_error);
+            abs(x - img), 'error of CG'};
+  draw(panels, png);
   r.png = png;
-  fprintf('  %-46s %6.2f s   %s\n', 'picture: image, gridding, CG, 10 x error of CG', toc, png);
+  fprintf('  %-46s %6.2f s   %s\n', 'picture: image, gridding, CG, error of CG', toc, png);
   fprintf(['errors: reconstructions against the image (2-norm), transforms against\n' ...
            'the direct sum (largest deviation over the largest value)\n']);
   if nargout > 0
@@ -144,41 +144,24 @@ function e = relative_error(x, ref)
   e = norm(x(:) - ref(:)) / norm(ref(:));
 end
 
-function picture = compose(panels, zoom)
-% The panels side by side, grey levels 0..1 clipped, zoomed by pixel
-% repetition, each under its label; white background, black text.
-  gap = 8;
-  label = 7 * 2 + gap;
-  n = size(panels{1, 1}, 1) * zoom;
+function draw(panels, png)
+% The panels side by side, each with its title and colour bar, drawn by
+% Octave's graphics off screen and printed to png.
+  warning('off', 'Octave:gnuplot-graphics');
+  warning('off', 'print:nogs');
+  if ! any(strcmp(graphics_toolkit(), {'qt', 'fltk'}))
+    graphics_toolkit('gnuplot');
+  end
+  h = figure('visible', 'off', 'position', [0 0 1600 380]);
   count = size(panels, 1);
-  picture = ones(label + n + gap, gap + count * (n + gap));
   for k = 1:count
-    left = gap + (k - 1) * (n + gap);
-    v = min(max(kron(panels{k, 1}, ones(zoom)), 0), 1);
-    picture(label + (1:n), left + (1:n)) = v;
-    text = kron(glyphs(panels{k, 2}), ones(2));
-    picture(gap / 2 + (1:size(text, 1)), left + (1:size(text, 2))) = 1 - text;
+    subplot(1, count, k);
+    imagesc(panels{k, 1});
+    axis image off;
+    colormap(gray);
+    colorbar;
+    title(panels{k, 2});
   end
-  picture = uint8(round(255 * picture));
-end
-
-function bits = glyphs(str)
-% A 5 x 7 pixel font for the few characters the labels use: one row of
-% seven 5-bit lines per character.
-  chars = 'ACDEFGIMNOPRSTX0123456789.% ';
-  font = [14 17 17 31 17 17 17; 14 17 16 16 16 17 14; 30 17 17 17 17 17 30
-          31 16 16 30 16 16 31; 31 16 16 30 16 16 16; 14 17 16 23 17 17 15
-          14  4  4  4  4  4 14; 17 27 21 21 17 17 17; 17 17 25 21 19 17 17
-          14 17 17 17 17 17 14; 30 17 17 30 16 16 16; 30 17 17 30 20 18 17
-          15 16 16 14  1  1 30; 31  4  4  4  4  4  4; 17 17 10  4 10 17 17
-          14 17 19 21 25 17 14;  4 12  4  4  4  4 14; 14 17  1  2  4  8 31
-          31  2  4  2  1 17 14;  2  6 10 18 31  2  2; 31 16 30  1  1 17 14
-           6  8 16 30 17 17 14; 31  1  2  4  8  8  8; 14 17 17 14 17 17 14
-          14 17 17 15  1  2 12;  0  0  0  0  0 12 12; 24 25  2  4  8 19  3
-           0  0  0  0  0  0  0];
-  bits = zeros(7, 0);
-  for ch = str
-    lines = font(chars == ch, :)';
-    bits = [bits, bitand(lines * ones(1, 5), ones(7, 1) * 2.^(4:-1:0)) > 0, zeros(7, 1)]; %#ok<AGROW>
-  end
+  print(h, png, '-dpngcairo', '-r100');
+  close(h);
 end

@@ -78,7 +78,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     plhs[0] = mxCreateDoubleMatrix(0, 1, mxCOMPLEX);
     return;
   }
-  const bool single = useSinglePrecision(kp, N1, N2);
+  const bool single = useSinglePrecision(kp, N1, N2, data);
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
 

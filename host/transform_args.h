@@ -2,12 +2,23 @@
 // tolerance and the size of the oversampled grid.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 #include "binding.h"
 #include "common/gridding.h"
 
 namespace gg::host {
+
+// Smallest tolerance accepted.
+constexpr double kMinTolerance = 1e-20;
+
+// The rounding error of the single-precision path, measured against exact
+// sums (scripts/accuracy): the largest relative error is about
+// max(kSinglePrecisionFloor, kCoordinateErrorPerCell * max(N1, N2)), or the
+// double path's truncation error at the same tol when that is larger.
+constexpr double kSinglePrecisionFloor = 3e-6;
+constexpr double kCoordinateErrorPerCell = 2.2e-8;
 
 // xi1 and xi2 (the positions): full double arrays of K finite values each.
 // Returns K; raises the fixed size message when their counts differ.
@@ -26,19 +37,18 @@ inline void requireFinitePositions(const mxArray *xi1, const mxArray *xi2, std::
 }
 
 // The optional tolerance: absent or [] gives the default; otherwise a
-// finite number with 0 < tol < 10 (beyond that the kernel has no width).
+// finite number with 1e-20 <= tol < 10 (beyond 10 the kernel has no width;
+// below 1e-20 the deconvolution factor, growing like (tol/10)^(-1/4),
+// magnifies double rounding beyond what the default gives).
 inline KernelParams readTolerance(int nrhs, const mxArray *prhs[], int slot) {
   if (!isPresent(nrhs, prhs, slot)) return kernelParams(false, 0.0);
   const double tol = scalarValue(prhs[slot], "tol");
   if (!(std::isfinite(tol) && tol > 0.0 && tol < 10.0))
     fail("tol must be a finite number with 0 < tol < 10 (got %g)", tol);
-  // Checked before the kernel parameters are derived: a tenth that
-  // underflows to zero has no finite half-width.
-  if (!(tol / 10.0 > 0.0)) fail("tol = %g is too small: tol/10 must be a positive double", tol);
-  const KernelParams p = kernelParams(true, tol);
-  if (p.w < 0 || p.w > kMaxHalfWidth)
-    fail("tol = %g is too small: tol/10 must be a positive double", tol);
-  return p;
+  if (tol < kMinTolerance)
+    fail("tol = %g is below 1e-20: double precision cannot deliver more than about 1e-13; "
+         "results would be less accurate than at the default", tol);
+  return kernelParams(true, tol);
 }
 
 // The oversampled grid 2*N2 x 2*N1 must be indexable with 32-bit integers.
@@ -49,9 +59,60 @@ inline void requireGridSize(std::int32_t n1, std::int32_t n2) {
          "elements", n1, n2);
 }
 
-// Single precision needs every half period to be a float.
-inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2) {
-  return p.single && n1 <= kSinglePrecisionMaxPeriod && n2 <= kSinglePrecisionMaxPeriod;
+// Largest magnitude the single-precision kernels carry: within
+// [2^-64, 2^64] the samples, their products with the Gaussian weights and
+// the deconvolution factor stay normal floats.
+constexpr double kSinglePrecisionMinMagnitude = 0x1p-64;
+constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
+
+// Whether floats can carry the samples: the largest magnitude over both
+// planes of `samples` (a dense double array) lies in [2^-64, 2^64].  Samples
+// with a NaN or an infinity, or with no nonzero value, count as carried: the
+// FFT spreads a non-finite value over the whole result on either path, and
+// zeros are exact on both, so those keep the choice the tolerance makes.
+inline bool floatsCarry(const mxArray *samples) {
+  const std::int64_t n = elementCount(samples);
+  const double *planes[2] = {mxGetPr(samples), mxGetPi(samples)};
+  double largest = 0.0;
+  for (const double *plane : planes) {
+    if (plane == nullptr) continue;
+    for (std::int64_t k = 0; k < n; ++k) {
+      const double m = std::fabs(plane[k]);
+      if (!std::isfinite(m)) return true;
+      if (m > largest) largest = m;
+    }
+  }
+  return largest == 0.0 ||
+         (largest >= kSinglePrecisionMinMagnitude && largest <= kSinglePrecisionMaxMagnitude);
+}
+
+// Expected largest relative error the float rounding gives on an N2 x N1
+// grid: a floor, and the rounding of the float coordinates, which grows
+// with the wider side.
+inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
+  const double growth = kCoordinateErrorPerCell * (n1 > n2 ? n1 : n2);
+  return growth > kSinglePrecisionFloor ? growth : kSinglePrecisionFloor;
+}
+
+// The path of a transform: single precision when the tolerance allows it,
+// every half period is a float and floats carry the samples; double
+// otherwise.  Taking the single path where its expected error exceeds ten
+// times tol raises the host warning gaussgrid:singlePrecisionAccuracy
+// (results are the same either way).  Called before anything is allocated:
+// a host may turn the warning into an error.
+inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
+                               const mxArray *samples) {
+  const bool single = p.single && n1 <= kSinglePrecisionMaxPeriod &&
+                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(samples);
+  if (!single) return false;
+  const double tol = 10.0 * p.eps;
+  const double expected = singlePrecisionRounding(n1, n2);
+  if (expected > 10.0 * tol)
+    mexWarnMsgIdAndTxt("gaussgrid:singlePrecisionAccuracy",
+                       "tol = %g on a %d x %d grid takes the single-precision path, whose error "
+                       "is about %.1e; a tol below 1e-7 selects double precision",
+                       tol, n2, n1, expected);
+  return true;
 }
 
 }  // namespace gg::host

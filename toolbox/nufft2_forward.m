@@ -20,7 +20,7 @@ function varargout = nufft2_forward(varargin)
 %   Gaussian interpolation gives the values at the points.  This is the
 %   adjoint of N1*N2 * nufft2_adjoint(xi1, xi2, ., N1, N2).
 %
-%   Arguments
+%   Arguments (any after tol are ignored)
 %     xi1, xi2  the K points: full double arrays of any shape with K
 %               elements each; only real parts are read, all must be
 %               finite.  xi1 goes with the columns and N1, xi2 with the
@@ -29,19 +29,44 @@ function varargout = nufft2_forward(varargin)
 %     data      the N2 x N1 array f: a full double array, real or complex;
 %               at least 1 x 1 unless there are no points.  Its element
 %               count is not tied to K.
-%     tol       optional accuracy, 0 < tol < 10; absent or [] means 1e-11.
-%               The working tolerance eps = tol/10 fixes the Gaussian's
-%               rate tau = pi^2/(-2*log(eps)) and its half-width
+%     tol       optional accuracy, 1e-20 <= tol < 10; absent or [] means
+%               1e-11.  Read through the real part of its first element
+%               (a complex value, [1e-5 1] or a sparse value is taken so,
+%               without a word).  The working tolerance
+%               eps = tol/10 fixes the Gaussian's rate
+%               tau = pi^2/(-2*log(eps)) and its half-width
 %               w = floor(sqrt(-log(eps)/tau)) grid points (w = 12 at the
-%               default).  When eps >= 1e-8, that is tol >= 1e-7 (and N1,
-%               N2 < 2^24), the interpolation runs in single precision:
-%               faster, with an error floor near 1e-6; below, in double
-%               precision.
+%               default).  The interpolation runs in single precision when
+%               tol >= 1e-7, N1 and N2 are below 2^24 and floats can carry
+%               data: the largest magnitude of its real and imaginary
+%               parts lies within [2^-64, 2^64] (data that is all zero or
+%               holds a NaN or an Inf counts as carried, since the result
+%               is exact or non-finite either way); otherwise in double
+%               precision, whatever the tol.
 %
-%   Accuracy: the largest error relative to max(abs(t)) is of the order of
-%   tol (about 1e-11 at the default), and about 1e-6 in single precision.  Each
-%   value depends only on its own point: permuting the points permutes t
-%   bit for bit.
+%   Accuracy, measured against exact sums by scripts/accuracy (sizes from
+%   1 x 1 to 65536 wide, points over three periods): the largest error
+%   relative to max(abs(t)) is
+%     double precision, 1e-12 <= tol < 1     between 0.1*tol and 12*tol, by
+%                      where tol falls between two half-widths w: 2.8e-11
+%                      at the default, 5.7e-8 at tol = 9.9e-8;
+%     double precision, 1e-20 <= tol < 1e-12 1e-13 to 1e-11 (rounding,
+%                      magnified by the deconvolution): no better than
+%                      about 2e-13, reached near tol = 1e-14;
+%     single precision, 1e-7 <= tol < 1      the double-precision error at
+%                      that tol or max(3e-6, 2.2e-8 * max(N1, N2)), the
+%                      larger: 3e-6 on small grids, 9e-5 at 4096 wide,
+%                      1.4e-3 at 65536 wide;
+%     either path, tol >= 1                  no accuracy: errors from 0.1 to
+%                      several hundred times the largest value at 9.99.
+%   Where the single-precision path is taken and its expected error exceeds
+%   10*tol (tol < 3e-7 on any grid, tol = 1e-5 on grids wider than 4545),
+%   the call warns with the identifier gaussgrid:singlePrecisionAccuracy,
+%   stating the expected error; warning('off',
+%   'gaussgrid:singlePrecisionAccuracy') silences it.  A tol below 1e-7
+%   selects double precision.  The results are the same either way.
+%   Each value depends only on its own point: permuting the points
+%   permutes t bit for bit.
 %
 %   Errors (raised before anything is allocated; Octave prefixes the
 %   message with 'nufft2_forward: ')
@@ -54,7 +79,8 @@ function varargout = nufft2_forward(varargin)
 %                                      empty data with at least one point.
 %     tol must be a real numeric scalar                 not a number.
 %     tol must be a finite number with 0 < tol < 10 (got v)
-%     tol = v is too small: tol/10 must be a positive double
+%     tol = v is below 1e-20: double precision cannot deliver more than
+%       about 1e-13; results would be less accurate than at the default
 %     N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1 grid must have
 %       fewer than 2^31 elements
 %     xi1 has n elements; at most 2147483647 are supported     (xi2 alike)

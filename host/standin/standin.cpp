@@ -5,6 +5,7 @@
 #include <fftw3.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -166,6 +167,11 @@ Behaviour &behaviour() {
   return b;
 }
 
+Warnings &warnings() {
+  static Warnings w;
+  return w;
+}
+
 mxArray *createArray(mxClassID cls, std::size_t m, std::size_t n, bool complex, bool sparse) {
   mxArray *a = new mxArray{cls, sparse, m, n, zeroPlane(m * n), nullptr};
   if (complex) a->im = zeroPlane(m * n);
@@ -252,6 +258,18 @@ bool mxIsLogical(const mxArray *a) { return checked(a)->cls == mxLOGICAL_CLASS; 
 bool mxIsEmpty(const mxArray *a) { return checked(a)->m * a->n == 0; }
 
 void mexErrMsgTxt(const char *message) { throw standin::HostError{message}; }
+
+void mexWarnMsgIdAndTxt(const char *id, const char *format, ...) {
+  char message[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  standin::Warnings &w = standin::warnings();
+  ++w.count;
+  w.lastId = id;
+  w.lastMessage = message;
+}
 
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name) {
   if (nrhs != 1 || nlhs < 1) mexErrMsgTxt("stand-in host: host functions take one input");

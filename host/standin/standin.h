@@ -48,6 +48,8 @@ bool mxIsNumeric(const mxArray *a);
 bool mxIsLogical(const mxArray *a);
 bool mxIsEmpty(const mxArray *a);
 [[noreturn]] void mexErrMsgTxt(const char *message);
+// Records a warning (printf-style message) in standin::warnings().
+void mexWarnMsgIdAndTxt(const char *id, const char *format, ...);
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
                   const char *name);
 
@@ -86,5 +88,14 @@ struct Behaviour {
   std::optional<std::string> sortFault;  // "duplicate", "range", "short", "fraction"
 };
 Behaviour &behaviour();
+
+// The warnings entries have issued: how many, and the last one (as a
+// host's lastwarn keeps it).  Tests reset it; its size does not grow with
+// the number of warnings.
+struct Warnings {
+  long count = 0;
+  std::string lastId, lastMessage;
+};
+Warnings &warnings();
 
 }  // namespace standin

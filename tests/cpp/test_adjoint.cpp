@@ -206,7 +206,7 @@ const BadCase kBad[] = {
     {"tol ten", [] { auto v = good(); v.push_back(scalar(10)); return v; }, "tol must be"},
     {"tol NaN", [] { auto v = good(); v.push_back(scalar(NAN)); return v; }, "tol must be"},
     {"tol negative", [] { auto v = good(); v.push_back(scalar(-1e-3)); return v; }, "tol must be"},
-    {"tol underflows", [] { auto v = good(); v.push_back(scalar(5e-324)); return v; }, "too small"},
+    {"tol underflows", [] { auto v = good(); v.push_back(scalar(5e-324)); return v; }, "is below 1e-20"},
     {"xi1 NaN", [] { auto v = good(); mxGetPr(v[0])[1] = NAN; return v; }, "xi1 must contain only finite"},
     {"xi2 Inf", [] { auto v = good(); mxGetPr(v[1])[0] = -INFINITY; return v; }, "xi2 must contain only finite"},
     {"xi1 single", [] { auto v = good(); mxDestroyArray(v[0]); v[0] = standin::createArray(mxSINGLE_CLASS, 2, 1); return v; }, "xi1 must be a full"},

@@ -310,7 +310,7 @@ const BadCase kBad[] = {
     {"tol ten", [] { return replaced(3, scalar(10)); }, "tol must be"},
     {"tol NaN", [] { return replaced(3, scalar(NAN)); }, "tol must be"},
     {"tol negative", [] { return replaced(3, scalar(-1e-3)); }, "tol must be"},
-    {"tol underflows", [] { return replaced(3, scalar(5e-324)); }, "too small"},
+    {"tol underflows", [] { return replaced(3, scalar(5e-324)); }, "is below 1e-20"},
     {"tol char", [] { return replaced(3, standin::createArray(mxCHAR_CLASS, 1, 1)); }, "tol must be a real numeric scalar"},
     {"xi1 NaN", [] { auto v = good(); mxGetPr(v[0])[1] = NAN; return v; }, "xi1 must contain only finite"},
     {"xi2 Inf", [] { auto v = good(); mxGetPr(v[1])[2] = -INFINITY; return v; }, "xi2 must contain only finite"},
