@@ -30,7 +30,8 @@ function varargout = nufft2_adjoint(varargin)
 %               to rounding, so any finite position works; one period is
 %               [-N1/2, N1/2].
 %     data      the K sample values data_k: a full double array (any
-%               shape) with K elements; real or complex.
+%               shape, any number of dimensions) with K elements; real or
+%               complex.
 %     N1, N2    number of columns and rows of F: real numeric scalars,
 %               truncated toward zero, at least 1.
 %     tol       optional accuracy, 0 < tol < 10; absent or [] means 1e-11.
@@ -44,8 +45,8 @@ function varargout = nufft2_adjoint(varargin)
 %   Accuracy: the largest error relative to max(abs(F(:))) is of the order
 %   of tol (about 1e-11 at the default), and about 1e-6 in single precision.
 %
-%   Errors (raised before anything is allocated; Octave prefixes the
-%   message with 'nufft2_adjoint: ')
+%   Errors (Octave prefixes the message with 'nufft2_adjoint: '; those
+%   about the arguments are raised before anything is allocated)
 %     Input format: [xi1, xi2, data, N1, N2]   fewer than five arguments.
 %     Inconsistent size of positions and data
 %                               numel(xi1), numel(xi2), numel(data) differ.
@@ -62,6 +63,16 @@ function varargout = nufft2_adjoint(varargin)
 %     xi1 has n elements; at most 2147483647 are supported  (xi2, data)
 %     out of memory for n positions
 %     out of memory for the M x N oversampled grid
+%   and, only if a host function misbehaves (say a user function of the
+%   same name earlier on the path):
+%     the host's ifft2 returned a m x n c array; expected 2*N2 x 2*N1 double
+%                                      (fftshift alike; c the class, and
+%                                      an array of more than two dimensions
+%                                      shows them all)
+%     the host's ifft2 returned nothing; expected 2*N2 x 2*N1 double
+%     the host's ifft2 failed (status s)               (fftshift alike)
+%   A host function that raises an error ends the call with its own
+%   message.  Whatever ends the call, it leaves no memory behind.
 %
 %   Example: compare with the direct sum
 %     K = 300;  N1 = 16;  N2 = 12;
