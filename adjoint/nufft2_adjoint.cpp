@@ -1,11 +1,10 @@
 // F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])
 // N2 x N1 complex F(r, c) ~ 1/(N1*N2) * sum_k data_k exp(+2 pi i (j xi2_k/N2
 // + i xi1_k/N1)), j = r - floor(N2/2), i = c - floor(N1/2).
-#include <cstdlib>
-
 #include "adjoint/spread.h"
 #include "common/gridding.h"
 #include "host/binding.h"
+#include "host/scratch.h"
 #include "host/transform_args.h"
 
 using namespace gg;
@@ -41,37 +40,33 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *xi2 = mxGetPr(prhs[1]);
   const double *dRe = mxGetPr(prhs[2]);
   const double *dIm = mxGetPi(prhs[2]);
-  const std::size_t bufferBytes = (K > 0 ? static_cast<std::size_t>(K) : 1) * sizeof(double);
-  double *x1 = static_cast<double *>(std::malloc(bufferBytes));
-  double *x2 = static_cast<double *>(std::malloc(bufferBytes));
-  if (x1 == nullptr || x2 == nullptr) {
-    std::free(x1);
-    std::free(x2);
-    fail("out of memory for %d positions", K);
-  }
+  // Everything held across host calls is in s (host arrays and host
+  // blocks), released as soon as it has been consumed.
+  Scratch s;
+  double *x1 = s.doubles(K);
+  double *x2 = s.doubles(K);
+  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for %d positions", K);
   for (std::int32_t k = 0; k < K; ++k) {
     x1[k] = reduceAdjoint(xi1[k], N1);
     x2[k] = reduceAdjoint(xi2[k], N2);
   }
 
   const std::int32_t M = 2 * N2, N = 2 * N1;
-  mxArray *G = mxCreateDoubleMatrix(M, N, mxCOMPLEX);
+  mxArray *G = s.array(M, N, mxCOMPLEX);
   const bool ok = single
       ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G))
       : Uproj(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G));
-  std::free(x1);
-  std::free(x2);
-  if (!ok) {
-    mxDestroyArray(G);
-    fail("out of memory for the %d x %d oversampled grid", M, N);
-  }
+  if (!ok) s.fail("out of memory for the %d x %d oversampled grid", M, N);
+  s.release(x1);
+  s.release(x2);
 
-  mxArray *shifted = nullptr, *transformed = nullptr, *S = nullptr;
-  mexCallMATLAB(1, &shifted, 1, &G, "fftshift");
-  mexCallMATLAB(1, &transformed, 1, &shifted, "ifft2");
-  mexCallMATLAB(1, &S, 1, &transformed, "fftshift");
+  // Each step releases its input: at most two grids are held at a time.
+  mxArray *S = s.apply("fftshift", G, M, N);
+  S = s.apply("ifft2", S, M, N);
+  S = s.apply("fftshift", S, M, N);
 
   mxArray *out = mxCreateDoubleMatrix(N2, N1, mxCOMPLEX);
+  plhs[0] = out;
   const double *sRe = mxGetPr(S);
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
   double *oRe = mxGetPr(out);
@@ -81,9 +76,5 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     oRe[b] = sRe[g] * v;
     oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
   });
-  plhs[0] = out;
-  mxDestroyArray(G);
-  mxDestroyArray(shifted);
-  mxDestroyArray(transformed);
-  mxDestroyArray(S);
+  s.releaseAll();
 }

@@ -15,9 +15,9 @@ using namespace gg::host;
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   static const char *const names[] = {"A", "B", "P", "L", "w", "c"};
   requireArguments(nrhs, names);
-  const std::int32_t mA = denseRows(prhs[0], "A");
-  const std::int32_t mB = denseRows(prhs[1], "B");
-  const std::int32_t mP = denseRows(prhs[2], "P");
+  const std::int32_t mA = matrixRows(prhs[0], "A");
+  const std::int32_t mB = matrixRows(prhs[1], "B");
+  const std::int32_t mP = matrixRows(prhs[2], "P");
   const std::int32_t L = columnCount(prhs[3]);
   denseRows(prhs[4], "w");
   denseRows(prhs[5], "c");

@@ -12,8 +12,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   (void)nlhs;
   static const char *const names[] = {"A", "B", "L"};
   requireArguments(nrhs, names);
-  const std::int32_t mA = denseRows(prhs[0], "A");
-  const std::int32_t mB = denseRows(prhs[1], "B");
+  const std::int32_t mA = matrixRows(prhs[0], "A");
+  const std::int32_t mB = matrixRows(prhs[1], "B");
   const std::int32_t L = columnCount(prhs[2]);
   if (L > 0) {  // with no columns nothing is read
     requireColumns(prhs[0], "A", mB, "the row count of B");

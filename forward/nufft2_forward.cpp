@@ -3,36 +3,17 @@
 // [N2, N1] = size(data), j = r - floor(N2/2), i = c - floor(N1/2), one value
 // per element of xi1 in its element order.
 #include <cstdlib>
-#include <initializer_list>
 
 #include "common/gridding.h"
 #include "forward/interp.h"
 #include "host/binding.h"
+#include "host/scratch.h"
 #include "host/transform_args.h"
 
 using namespace gg;
 using namespace gg::host;
 
 namespace {
-
-// Everything a call makes besides its result; null until made.
-struct Scratch {
-  double *x1, *x2;  // reduced positions in processing order
-  mxArray *keys, *sorted, *order, *G, *shifted, *transformed, *S, *T;
-};
-
-void release(Scratch &s) {
-  std::free(s.x1);
-  std::free(s.x2);
-  for (mxArray *a : {s.keys, s.sorted, s.order, s.G, s.shifted, s.transformed, s.S, s.T})
-    if (a != nullptr) mxDestroyArray(a);
-}
-
-// Releases the scratch, then raises the error.
-[[noreturn]] void abandon(Scratch &s, const char *message) {
-  release(s);
-  fail("%s", message);
-}
 
 // Processing-order key of a point: xi1 less the whole multiples of
 // h = floor(N1/2) that truncation of xi1/h gives.  It decides only the
@@ -46,10 +27,10 @@ double sortKey(double x, std::int32_t h) {
   return x - static_cast<double>(std::int64_t{m} * h);
 }
 
-// The host's order vector must be a real double array holding each of
-// 1 .. K exactly once; seen is K zeroed bytes.
+// The host's order vector (a dense double array of K elements) must be real
+// and hold each of 1 .. K exactly once; seen is K zeroed bytes.
 bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
-  if (!isDenseDouble(order) || mxIsComplex(order) || elementCount(order) != K) return false;
+  if (mxIsComplex(order)) return false;
   const double *s = mxGetPr(order);
   for (std::int32_t d = 0; d < K; ++d) {
     if (!(s[d] >= 1.0 && s[d] <= K && s[d] == std::floor(s[d]))) return false;
@@ -68,6 +49,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const mxArray *data = prhs[2];
   requireDenseDouble(data, "data");
+  requireMatrix(data, "data", "N2 x N1");
   const std::int32_t N2 = rows32(data, "data"), N1 = cols32(data, "data");
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 3);
@@ -82,59 +64,63 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
 
-  Scratch s{};
-  const std::size_t count = K > 0 ? static_cast<std::size_t>(K) : 1;
-  s.x1 = static_cast<double *>(std::malloc(count * sizeof(double)));
-  s.x2 = static_cast<double *>(std::malloc(count * sizeof(double)));
-  if (s.x1 == nullptr || s.x2 == nullptr) abandon(s, "out of memory for the point buffers");
+  // Everything held across host calls is in s (host arrays and host
+  // blocks), released as soon as it has been consumed.
+  Scratch s;
+  double *x1 = s.doubles(K);
+  double *x2 = s.doubles(K);
+  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for the point buffers");
 
   // Processing order: the points by ascending key, as the host sorts them.
-  s.keys = mxCreateDoubleMatrix(K, 1, mxREAL);
-  double *key = mxGetPr(s.keys);
+  mxArray *keys = s.array(K, 1, mxREAL);
+  double *key = mxGetPr(keys);
   for (std::int32_t d = 0; d < K; ++d) key[d] = sortKey(xi1[d], N1 / 2);
-  mxArray *sortOut[2] = {nullptr, nullptr};
-  mexCallMATLAB(2, sortOut, 1, &s.keys, "sort");
-  s.sorted = sortOut[0];
-  s.order = sortOut[1];
-  unsigned char *seen = static_cast<unsigned char *>(std::calloc(count, 1));
-  if (seen == nullptr) abandon(s, "out of memory for the point buffers");
-  const bool valid = s.order != nullptr && isPermutation(s.order, K, seen);
+  mxArray *orderVector = s.sortOrder(keys, K);
+  // seen is released before the next host call.
+  unsigned char *seen = static_cast<unsigned char *>(std::calloc(K > 0 ? K : 1, 1));
+  if (seen == nullptr) s.fail("out of memory for the point buffers");
+  const bool valid = isPermutation(orderVector, K, seen);
   std::free(seen);
-  if (!valid) abandon(s, "the host's sort returned an order that is not a permutation of 1..K");
-  const double *order = mxGetPr(s.order);
+  if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
+  const double *order = mxGetPr(orderVector);
   for (std::int32_t d = 0; d < K; ++d) {
     const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
-    s.x1[d] = reduceForward(xi1[p], N1, single);
-    s.x2[d] = reduceForward(xi2[p], N2, single);
+    x1[d] = reduceForward(xi1[p], N1, single);
+    x2[d] = reduceForward(xi2[p], N2, single);
   }
 
   // Pre-compensated data in the centre block of the oversampled grid.
   const std::int32_t M = 2 * N2, N = 2 * N1;
-  s.G = mxCreateDoubleMatrix(M, N, mxCOMPLEX);
+  mxArray *G = s.array(M, N, mxCOMPLEX);
   const double *fRe = mxGetPr(data);
   const double *fIm = mxGetPi(data);
-  double *gRe = mxGetPr(s.G);
-  double *gIm = mxGetPi(s.G);
+  double *gRe = mxGetPr(G);
+  double *gIm = mxGetPi(G);
   forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     gRe[g] = fRe[b] * D;
     if (fIm != nullptr) gIm[g] = fIm[b] * D;
   });
 
-  mexCallMATLAB(1, &s.shifted, 1, &s.G, "fftshift");
-  mexCallMATLAB(1, &s.transformed, 1, &s.shifted, "fft2");
-  mexCallMATLAB(1, &s.S, 1, &s.transformed, "fftshift");
+  // Each step releases its input: at most two grids are held at a time.
+  mxArray *S = s.apply("fftshift", G, M, N);
+  S = s.apply("fft2", S, M, N);
+  S = s.apply("fftshift", S, M, N);
 
-  s.T = mxCreateDoubleMatrix(K, 1, mxCOMPLEX);
-  const double *sIm = mxGetPi(s.S);  // null when the host returned a real array
-  double *tRe = mxGetPr(s.T);
-  double *tIm = mxGetPi(s.T);
+  mxArray *T = s.array(K, 1, mxCOMPLEX);
+  const double *sIm = mxGetPi(S);  // null when the host returned a real array
+  double *tRe = mxGetPr(T);
+  double *tIm = mxGetPi(T);
   const bool ok = single
-      ? Vproj_single_precision(M, N, kp.w, K, s.x2, s.x1, kp.tau, mxGetPr(s.S), sIm, tRe, tIm)
-      : Vproj(M, N, kp.w, K, s.x2, s.x1, kp.tau, mxGetPr(s.S), sIm, tRe, tIm);
-  if (!ok) abandon(s, "out of memory for the interpolation tables of the oversampled grid");
+      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
+      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
+  if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
+  s.release(S);
+  s.release(x1);
+  s.release(x2);
 
   // Back into the callers' order.
   mxArray *out = mxCreateDoubleMatrix(K, 1, mxCOMPLEX);
+  plhs[0] = out;
   double *oRe = mxGetPr(out);
   double *oIm = mxGetPi(out);
   for (std::int32_t d = 0; d < K; ++d) {
@@ -142,6 +128,5 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     oRe[p] = tRe[d];
     oIm[p] = tIm[d];
   }
-  plhs[0] = out;
-  release(s);
+  s.releaseAll();
 }

@@ -312,6 +312,42 @@ void maybeHuge(Source &s, std::size_t &m, std::size_t &n) {
   n = (b & 4) ? big : 0;
 }
 
+void pickHostFault(Source &s, Call &call,
+                   std::initializer_list<std::pair<const char *, int>> hostCalls) {
+  using Misdeed = standin::Behaviour::Misdeed;
+  static const Misdeed misdeeds[] = {Misdeed::Raise,  Misdeed::Reshape, Misdeed::Single,
+                                     Misdeed::Empty,  Misdeed::Status,  Misdeed::Nothing,
+                                     Misdeed::Reshape};
+  const unsigned b = s.byte();
+  if (b < 200) return;
+  call.names.push_back("out of memory");
+  const unsigned v = b - 200;  // 0 .. 55
+  if (v < 16 || hostCalls.size() == 0) {
+    call.host.failAllocation = v % 16 + 1;
+    return;
+  }
+  const unsigned f = v - 16;  // 0 .. 39
+  const auto &[function, occurrence] = hostCalls.begin()[f % hostCalls.size()];
+  const unsigned m = static_cast<unsigned>(f / hostCalls.size()) % 7;
+  // Shapes no result can have: a grid has an even row count, and an order
+  // vector of two zeros is no permutation.
+  call.host.hostFault = standin::Behaviour::HostFault{
+      function, occurrence, misdeeds[m],
+      m == 1 ? std::vector<std::size_t>{1, 2} : std::vector<std::size_t>{3, 1, 2}};
+  call.names.push_back(function);
+}
+
+void Call::judgeHostFault(bool reachesHost) {
+  using Misdeed = standin::Behaviour::Misdeed;
+  if (host.failAllocation > 0) mayFail("an allocation fails");
+  if (!host.hostFault || !reachesHost) return;
+  // [] is a valid order vector when there are no points.
+  if (host.hostFault->misdeed == Misdeed::Empty && host.hostFault->function == "sort")
+    mayFail("sort returns []");
+  else
+    mustFail(host.hostFault->function + " misbehaves");
+}
+
 void Call::mustFail(const std::string &reason) {
   expect = Expect::Failure;
   why += (why.empty() ? "" : "; ") + ("must fail: " + reason);
@@ -339,6 +375,18 @@ std::string Call::describe() const {
   }
   if (host.dropZeroImaginary) out += "  host: drops all-zero imaginary planes\n";
   if (host.sortFault) appendf(out, "  host: faulty sort (%s)\n", host.sortFault->c_str());
+  if (host.failAllocation > 0)
+    appendf(out, "  host: allocation %ld of the call fails\n", host.failAllocation);
+  if (host.hostFault) {
+    static const char *misdeeds[] = {"raises an error", "returns another shape",
+                                     "returns class single", "returns []",
+                                     "returns a failure status", "returns nothing"};
+    std::string dims;
+    for (std::size_t d : host.hostFault->dims) dims += (dims.empty() ? " " : " x ") + std::to_string(d);
+    appendf(out, "  host: %s call %d %s%s\n", host.hostFault->function.c_str(),
+            host.hostFault->occurrence, misdeeds[static_cast<int>(host.hostFault->misdeed)],
+            host.hostFault->misdeed == standin::Behaviour::Misdeed::Reshape ? dims.c_str() : "");
+  }
   appendf(out, "  expected: %s%s%s\n",
           expect == Expect::Success ? "success" : expect == Expect::Failure ? "an error" : "either",
           why.empty() ? "" : " -- ", why.c_str());
@@ -411,6 +459,7 @@ Prepared prepare(const Call &call) {
   if (describe) std::fprintf(stderr, "%s", call.describe().c_str());
   Prepared p;
   p.liveBefore = standin::liveArrays();
+  p.blocksBefore = standin::liveBlocks();
   for (const Arg &a : call.args) {
     mxArray *x = standin::createArray(classId(a.cls), a.m, a.n, a.complex, a.cls == Cls::Sparse);
     if (a.count() > 0) {
@@ -446,6 +495,12 @@ std::optional<Outputs> settle(const Call &call, Prepared &p,
     if (standin::liveArrays() != inputsAlive)
       violation(call, "error left %ld arrays alive besides the inputs",
                 standin::liveArrays() - inputsAlive);
+    const standin::CallRecord &r = standin::lastCall();
+    if (!r.hostRaised && r.reclaimedArrays + r.reclaimedBlocks > 0)
+      violation(call, "the entry raised its error holding %ld arrays and %ld host blocks",
+                r.reclaimedArrays, r.reclaimedBlocks);
+    if (standin::liveBlocks() != p.blocksBefore)
+      violation(call, "error left %ld host blocks alive", standin::liveBlocks() - p.blocksBefore);
     return std::nullopt;
   }
   if (call.expect == Expect::Failure) violation(call, "the call succeeded but must fail");
@@ -458,6 +513,8 @@ std::optional<Outputs> settle(const Call &call, Prepared &p,
   if (standin::liveArrays() != inputsAlive + made)
     violation(call, "%ld arrays alive besides the inputs, but %ld returned",
               standin::liveArrays() - inputsAlive, made);
+  if (standin::liveBlocks() != p.blocksBefore)
+    violation(call, "%ld host blocks left alive", standin::liveBlocks() - p.blocksBefore);
   return out;
 }
 

@@ -115,6 +115,15 @@ int pickNlhs(Source &s, int usual = 1);
 // leaves the 32-bit range (2^31, 2^32 + 1, ...).
 void maybeHuge(Source &s, std::size_t &m, std::size_t &n);
 
+// One byte chooses a host fault (most bytes choose none): the n-th array
+// creation or host allocation of the call fails, or one of the host calls
+// the entry makes, `hostCalls` (function, occurrence within the call),
+// raises an error or returns the wrong thing.  Call it once per decode,
+// after the call's other choices.
+struct Call;
+void pickHostFault(Source &s, Call &call,
+                   std::initializer_list<std::pair<const char *, int>> hostCalls);
+
 // The verdict the decoder can give a call before it runs.
 enum class Expect { Success, Failure, Either };
 
@@ -133,6 +142,12 @@ struct Call {
   void mustFail(const std::string &reason);
   // Records that the entry may fail or succeed (unless already Failure).
   void mayFail(const std::string &reason);
+  // The verdict the chosen host fault adds: a misbehaving host function
+  // ends every call that reaches it (`reachesHost`: the call calls its host
+  // functions once its arguments pass), except that [] is a valid order
+  // vector for no points; a failing allocation may be beyond the last one
+  // the call makes.
+  void judgeHostFault(bool reachesHost);
   std::string describe() const;
 };
 
@@ -173,6 +188,7 @@ struct Prepared {
   mxArray **plhs;
   int slots;
   long liveBefore;
+  long blocksBefore;
 };
 Prepared prepare(const Call &call);
 // Common checks after the call; returns the outputs of a success.

@@ -32,6 +32,7 @@ Call decode(Source &s) {
   call.args = {x, L};
   while (static_cast<int>(call.args.size()) < nrhs) call.args.push_back(makeAny(s));
   call.args.resize(nrhs);
+  pickHostFault(s, call, {});
   return call;
 }
 
@@ -45,6 +46,7 @@ long judge(Call &call) {
   const long L = judgeColumns(call, call.args[1]);
   if (L > 0 && x.count() < x.m) call.mustFail("x holds fewer than m points");
   if (static_cast<double>(x.m) * L > 2147483647.0) call.mustFail("T too large");
+  call.judgeHostFault(false);
   return L;
 }
 

@@ -1,4 +1,5 @@
-// F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol]) on decoded arguments.
+// F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol]) on decoded arguments,
+// some with a host whose host functions misbehave or whose allocations fail.
 // A successful call must give a complex N2 x N1 array; when the data are
 // finite and moderate its values are finite (within float range on the
 // single-precision path), and at accurate tolerances close to the exact sum.
@@ -33,6 +34,7 @@ Call decode(Source &s) {
   call.args = {xi1, xi2, data, n1, n2, makeScalar(s, Role::Tolerance)};
   while (static_cast<int>(call.args.size()) < nrhs) call.args.push_back(makeAny(s));
   call.args.resize(nrhs);
+  pickHostFault(s, call, {{"fftshift", 1}, {"ifft2", 1}, {"fftshift", 2}});
   return call;
 }
 
@@ -59,6 +61,7 @@ Plan judge(Call &call) {
   plan.tol = judgeTolerance(call, 5);
   judgeCoordinates(call, xi1, "xi1");
   judgeCoordinates(call, xi2, "xi2");
+  call.judgeHostFault(true);
   return plan;
 }
 

@@ -1,5 +1,6 @@
 // t = nufft2_forward(xi1, xi2, data [, tol]) on decoded arguments, some
-// with a host whose "sort" returns a faulty order.  A successful call must
+// with a host whose "sort" returns a faulty order, whose host functions
+// misbehave or whose allocations fail.  A successful call must
 // give a complex K x 1 column; when the data are finite and moderate its
 // values are finite (within float range on the single-precision path), and
 // at accurate tolerances close to the exact sum.
@@ -36,6 +37,7 @@ Call decode(Source &s) {
   call.args = {xi1, xi2, data, makeScalar(s, Role::Tolerance)};
   while (static_cast<int>(call.args.size()) < nrhs) call.args.push_back(makeAny(s));
   call.args.resize(nrhs);
+  pickHostFault(s, call, {{"sort", 1}, {"fftshift", 1}, {"fft2", 1}, {"fftshift", 2}});
   return call;
 }
 
@@ -66,6 +68,7 @@ Plan judge(Call &call) {
   if (data.count() == 0 && plan.K > 0) call.mustFail("empty data with points");
   const std::optional<std::string> &fault = call.host.sortFault;
   if (fault && plan.K > (*fault == "duplicate" ? 1u : 0u)) call.mustFail("faulty sort");
+  call.judgeHostFault(data.count() > 0);
   return plan;
 }
 

@@ -41,6 +41,7 @@ Call decode(Source &s) {
   call.args = {A, B, P, L, w, c};
   while (static_cast<int>(call.args.size()) < nrhs) call.args.push_back(makeAny(s));
   call.args.resize(nrhs);
+  pickHostFault(s, call, {});
   return call;
 }
 
@@ -64,6 +65,7 @@ long judge(Call &call) {
     judgeElements(call, w, "w", L);
     judgeElements(call, c, "c", L);
   }
+  call.judgeHostFault(false);
   return L;
 }
 

@@ -26,6 +26,7 @@ Call decode(Source &s) {
   call.args = {A, B, L};
   while (static_cast<int>(call.args.size()) < nrhs) call.args.push_back(makeAny(s));
   call.args.resize(nrhs);
+  pickHostFault(s, call, {});
   return call;
 }
 
@@ -42,6 +43,7 @@ long judge(Call &call) {
     judgeColumnsOf(call, A, "A", static_cast<long>(B.m));
     judgeColumnsOf(call, B, "B", L);
   }
+  call.judgeHostFault(false);
   return L;
 }
 

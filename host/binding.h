@@ -1,8 +1,15 @@
 // The one header every entry includes: the host's array and call interface
 // (a real host's MEX header, or our stand-in when GAUSSGRID_STANDIN is
-// defined) plus the argument reading that all entries share.  Every check
-// here runs before an entry allocates anything, so an error never leaves
-// memory behind.
+// defined) plus the argument reading that all entries share.
+//
+// Every check here runs before an entry allocates anything.  What an entry
+// holds while it calls the host (a host function, or an array creation or
+// host allocation the host may refuse) is host arrays and blocks from
+// mxMalloc / mxCalloc only (see scratch.h), which the host reclaims when it
+// ends the call itself; an error the entry raises releases them first.  The
+// compute kernels never call the host and release their own heap scratch
+// before they return.  So no error, the entry's or the host's, leaves memory
+// behind.
 #pragma once
 
 #include <cmath>
@@ -38,6 +45,15 @@ inline bool isDenseDouble(const mxArray *a) { return mxIsDouble(a) && !mxIsSpars
 // An array whose planes are read must be a full double array.
 inline void requireDenseDouble(const mxArray *a, const char *name) {
   if (!isDenseDouble(a)) fail("%s must be a full (non-sparse) double array", name);
+}
+
+// An array read as a matrix must have exactly two dimensions; `shape`
+// (or null) names them in the message.
+inline void requireMatrix(const mxArray *a, const char *name, const char *shape) {
+  const long long dims = static_cast<long long>(mxGetNumberOfDimensions(a));
+  if (dims != 2)
+    fail("%s must be a 2-D array%s%s%s; it has %lld dimensions", name, shape ? " (" : "",
+         shape ? shape : "", shape ? ")" : "", dims);
 }
 
 inline std::int64_t elementCount(const mxArray *a) {

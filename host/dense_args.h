@@ -31,6 +31,15 @@ inline std::int32_t denseRows(const mxArray *a, const char *name) {
   return rows32(a, name);
 }
 
+// The same for an array read as a matrix (A(:, 1:n)), which must have
+// exactly two dimensions.
+inline std::int32_t matrixRows(const mxArray *a, const char *name) {
+  requireDenseDouble(a, name);
+  requireMatrix(a, name, nullptr);
+  count32(a, name);
+  return rows32(a, name);
+}
+
 // The column count L: any real numeric scalar, truncated toward zero; a
 // negative count means no columns.
 inline std::int32_t columnCount(const mxArray *a) {

@@ -16,10 +16,11 @@ function varargout = legendre_table(varargin)
 %   recurrence.  Points outside [-1, 1] go through the same recurrence.
 %
 %   Arguments
-%     x     full double array; m = rows(x) is the number of points, which
-%           are the first m elements x(1:m) in storage order: all of a
-%           column vector, only x(1) of a row vector, the first column of a
-%           matrix.  Only the real part is read.
+%     x     full double array of any shape; m = rows(x) is the number of
+%           points, which are the first m elements x(1:m) in storage order:
+%           all of a column vector, only x(1) of a row vector, the first
+%           column of a matrix (or of an array of more dimensions).  Only
+%           the real part is read.
 %     L     number of degrees (columns): a real numeric scalar truncated
 %           toward zero; L <= 0 gives an empty m x 0 table.
 %

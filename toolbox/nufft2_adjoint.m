@@ -30,7 +30,8 @@ function varargout = nufft2_adjoint(varargin)
 %               to rounding, so any finite position works; one period is
 %               [-N1/2, N1/2].
 %     data      the K sample values data_k: a full double array (any
-%               shape) with K elements; real or complex.
+%               shape, any number of dimensions) with K elements; real or
+%               complex.
 %     N1, N2    number of columns and rows of F: numeric (or logical)
 %               values read through the real part of their first element,
 %               so a complex value, [8 9] or a sparse value is taken
@@ -70,8 +71,8 @@ function varargout = nufft2_adjoint(varargin)
 %   'gaussgrid:singlePrecisionAccuracy') silences it.  A tol below 1e-7
 %   selects double precision.  The results are the same either way.
 %
-%   Errors (raised before anything is allocated; Octave prefixes the
-%   message with 'nufft2_adjoint: ')
+%   Errors (Octave prefixes the message with 'nufft2_adjoint: '; those
+%   about the arguments are raised before anything is allocated)
 %     Input format: [xi1, xi2, data, N1, N2]   fewer than five arguments.
 %     Inconsistent size of positions and data
 %                               numel(xi1), numel(xi2), numel(data) differ.
@@ -89,6 +90,16 @@ function varargout = nufft2_adjoint(varargin)
 %     xi1 has n elements; at most 2147483647 are supported  (xi2, data)
 %     out of memory for n positions
 %     out of memory for the M x N oversampled grid
+%   and, only if a host function misbehaves (say a user function of the
+%   same name earlier on the path):
+%     the host's ifft2 returned a m x n c array; expected 2*N2 x 2*N1 double
+%                                      (fftshift alike; c the class, and
+%                                      an array of more than two dimensions
+%                                      shows them all)
+%     the host's ifft2 returned nothing; expected 2*N2 x 2*N1 double
+%     the host's ifft2 failed (status s)               (fftshift alike)
+%   A host function that raises an error ends the call with its own
+%   message.  Whatever ends the call, it leaves no memory behind.
 %
 %   Example: compare with the direct sum
 %     K = 300;  N1 = 16;  N2 = 12;

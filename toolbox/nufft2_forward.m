@@ -26,9 +26,9 @@ function varargout = nufft2_forward(varargin)
 %               finite.  xi1 goes with the columns and N1, xi2 with the
 %               rows and N2.  t is periodic in them: xi1 + N1 gives the
 %               same value up to rounding; one period is [-N1/2, N1/2].
-%     data      the N2 x N1 array f: a full double array, real or complex;
-%               at least 1 x 1 unless there are no points.  Its element
-%               count is not tied to K.
+%     data      the N2 x N1 array f: a full double array with two
+%               dimensions, real or complex; at least 1 x 1 unless there
+%               are no points.  Its element count is not tied to K.
 %     tol       optional accuracy, 1e-20 <= tol < 10; absent or [] means
 %               1e-11.  Read through the real part of its first element
 %               (a complex value, [1e-5 1] or a sparse value is taken so,
@@ -68,13 +68,14 @@ function varargout = nufft2_forward(varargin)
 %   Each value depends only on its own point: permuting the points
 %   permutes t bit for bit.
 %
-%   Errors (raised before anything is allocated; Octave prefixes the
-%   message with 'nufft2_forward: ')
+%   Errors (Octave prefixes the message with 'nufft2_forward: '; those
+%   about the arguments are raised before anything is allocated)
 %     Input format: [xi1, xi2, data]   fewer than three arguments.
 %     Inconsistent size of positions and data
 %                                      numel(xi1) differs from numel(xi2).
 %     xi1 must be a full (non-sparse) double array      (xi2, data alike)
 %     xi1 must contain only finite values               (xi2 alike)
+%     data must be a 2-D array (N2 x N1); it has n dimensions
 %     data must have at least one row and one column (got m x n)
 %                                      empty data with at least one point.
 %     tol must be a real numeric scalar                 not a number.
@@ -87,8 +88,19 @@ function varargout = nufft2_forward(varargin)
 %     data has n rows; at most 2147483647 are supported      (columns too)
 %     out of memory for the point buffers
 %     out of memory for the interpolation tables of the oversampled grid
+%   and, only if a host function misbehaves (say a user function of the
+%   same name earlier on the path):
 %     the host's sort returned an order that is not a permutation of 1..K
-%                                      only if the host's sort misbehaves.
+%     the host's sort returned a m x n c array as the order vector;
+%       expected K double elements
+%     the host's fft2 returned a m x n c array; expected 2*N2 x 2*N1 double
+%                                      (fftshift alike; c the class, and
+%                                      an array of more than two dimensions
+%                                      shows them all)
+%     the host's fft2 returned nothing; expected 2*N2 x 2*N1 double
+%     the host's fft2 failed (status s)                (fftshift, sort alike)
+%   A host function that raises an error ends the call with its own
+%   message.  Whatever ends the call, it leaves no memory behind.
 %
 %   Example: compare with the direct sum
 %     N1 = 16;  N2 = 12;  K = 300;
@@ -151,4 +163,5 @@ end
 %!error <xi2 must be a full \(non-sparse\) double array> nufft2_forward (1, int8 (2), ones (8))
 %!error <xi1 must contain only finite values> nufft2_forward (Inf, 2, ones (8))
 %!error <data must have at least one row and one column> nufft2_forward (1, 2, zeros (0, 3))
+%!error <data must be a 2-D array \(N2 x N1\); it has 3 dimensions> nufft2_forward (1, 2, ones (2, 3, 2))
 %!error <tol must be a finite number with 0 < tol < 10> nufft2_forward (1, 2, ones (8), 0)

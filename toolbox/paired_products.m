@@ -19,7 +19,8 @@ function varargout = paired_products(varargin)
 %   Y, each rounded in that grouping.
 %
 %   Arguments (all full double arrays; only real parts are read, except c)
-%     A     rows(A) x n with n >= mP: columns 1..mP are used.
+%     A     rows(A) x n with n >= mP: columns 1..mP are used.  A, B and P
+%           are matrices: two dimensions, no more.
 %     B     rows(B) x n with n >= mP: columns 1..mP are used.
 %     P     mP x n with n >= L: columns 1..L are used.
 %     L     number of output columns: a real numeric scalar truncated
@@ -36,6 +37,7 @@ function varargout = paired_products(varargin)
 %                                 fewer than six arguments (names the first
 %                                 missing one).
 %     A must be a full (non-sparse) double array     (B, P, w, c alike)
+%     A must be a 2-D array; it has n dimensions     (B, P alike)
 %     L must be a real numeric scalar                empty or not a number.
 %     L must be a number, not NaN
 %     L = v lies outside the 32-bit signed range
@@ -90,3 +92,4 @@ end
 %!error <w must have at least L = 2 elements; it has 1> paired_products (1, 1, [1 1], 2, 1, [1 1])
 %!error <L must be a number, not NaN> paired_products (1, 1, 1, NaN, 1, 1)
 %!error <P must be a full \(non-sparse\) double array> paired_products (1, 1, sparse (1), 1, 1, 1)
+%!error <B must be a 2-D array; it has 3 dimensions> paired_products (1, ones (1, 1, 2), 1, 1, 1, 1)

@@ -11,7 +11,8 @@ function varargout = truncated_product(varargin)
 %   starting from zero, of the rounded products A(k, j) * B(j, i): the
 %   result is reproducible bit for bit, unlike a BLAS product.
 %
-%   Arguments (full double arrays; only real parts are read)
+%   Arguments (full double arrays with two dimensions, no more; only real
+%   parts are read)
 %     A     rows(A) x n with n >= mB: columns 1..mB are used.
 %     B     mB x n with n >= L: columns 1..L are used.
 %     L     number of output columns: a real numeric scalar truncated
@@ -23,6 +24,7 @@ function varargout = truncated_product(varargin)
 %   message with 'truncated_product: ')
 %     argument L is missing; input format: [A, B, L]   (A, B alike)
 %     A must be a full (non-sparse) double array       (B alike)
+%     A must be a 2-D array; it has n dimensions         (B alike)
 %     L must be a real numeric scalar                  empty or not a number.
 %     L must be a number, not NaN
 %     L = v lies outside the 32-bit signed range
@@ -58,3 +60,4 @@ end
 %!error <A must have at least 2 columns \(the row count of B\)> truncated_product (1, [1; 1], 1)
 %!error <B must have at least 3 columns \(L\); it has 2> truncated_product (1, [1 1], 3)
 %!error <L = 1e\+10 lies outside the 32-bit signed range> truncated_product (1, 1, 1e10)
+%!error <A must be a 2-D array; it has 3 dimensions> truncated_product (ones (1, 1, 2), 1, 1)

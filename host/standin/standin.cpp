@@ -1,5 +1,6 @@
-// Stand-in host: arrays, errors and the host functions "fftshift", "ifft2",
-// "fft2" (computed with FFTW) and "sort" (stable, ascending, NaN last).
+// Stand-in host: arrays, the host's allocator, errors and the host functions
+// "fftshift", "ifft2", "fft2" (computed with FFTW) and "sort" (stable,
+// ascending, NaN last), with the faults of Behaviour.
 #include "standin.h"
 
 #include <fftw3.h>
@@ -11,14 +12,16 @@
 #include <cstdlib>
 #include <cstring>
 #include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 struct mxArray {
   mxClassID cls;
   bool sparse;
-  std::size_t m, n;
-  double *re;  // m*n values (class tag says how a host would store them)
+  std::vector<mwSize> dims;  // at least two; no trailing 1 beyond the second
+  std::size_t count;         // product of dims
+  double *re;  // count values (class tag says how a host would store them)
   double *im;  // null for a real array
 };
 
@@ -27,6 +30,7 @@ namespace {
 
 struct HostError {
   std::string message;
+  bool byHost;  // raised by the host itself, not through mexErrMsgTxt
 };
 
 std::unordered_set<const mxArray *> &live() {
@@ -34,9 +38,47 @@ std::unordered_set<const mxArray *> &live() {
   return set;
 }
 
+std::unordered_set<void *> &liveBlockSet() {
+  static std::unordered_set<void *> set;
+  return set;
+}
+
+// What the running call has made and not yet released, which the host
+// reclaims when the call ends in an error.
+struct CallState {
+  bool active = false;
+  long allocations = 0;
+  std::unordered_set<mxArray *> arrays;
+  std::unordered_set<void *> blocks;
+  std::unordered_map<std::string, int> hostCalls;  // calls so far, by function
+};
+
+CallState &state() {
+  static CallState s;
+  return s;
+}
+
+CallRecord &record() {
+  static CallRecord r;
+  return r;
+}
+
 [[noreturn]] void fatal(const char *what) {
   std::fprintf(stderr, "stand-in host: %s\n", what);
   std::abort();
+}
+
+// An error the host raises itself; control never returns to the entry.
+[[noreturn]] void hostError(const std::string &message) { throw HostError{message, true}; }
+
+// Counts an allocation of the running call; the one Behaviour names fails
+// with the host's out-of-memory error.
+void allocation(std::size_t bytes) {
+  CallState &s = state();
+  if (!s.active) return;
+  ++s.allocations;
+  if (s.allocations == behaviour().failAllocation)
+    hostError("out of memory: the host could not allocate " + std::to_string(bytes) + " bytes");
 }
 
 const mxArray *checked(const mxArray *a) {
@@ -48,7 +90,7 @@ double *zeroPlane(std::size_t count) {
   // Exactly count elements, so a sanitizer sees any read past the end; an
   // empty plane still gets a valid pointer.
   double *p = static_cast<double *>(std::calloc(count > 0 ? count : 1, sizeof(double)));
-  if (p == nullptr) mexErrMsgTxt("out of memory");
+  if (p == nullptr) hostError("out of memory");
   return p;
 }
 
@@ -60,18 +102,19 @@ std::uint64_t fingerprint(const mxArray *a) {
     const unsigned char *b = reinterpret_cast<const unsigned char *>(p);
     for (std::size_t i = 0; i < n * sizeof(double); ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
-  mix(a->re, a->m * a->n);
-  if (a->im != nullptr) mix(a->im, a->m * a->n);
-  return h ^ (a->m * 31 + a->n);
+  mix(a->re, a->count);
+  if (a->im != nullptr) mix(a->im, a->count);
+  for (mwSize d : a->dims) h = (h ^ d) * 1099511628211ull;
+  return h;
 }
 
 mxArray *copyShape(const mxArray *a, bool complex) {
-  return mxCreateDoubleMatrix(a->m, a->n, complex ? mxCOMPLEX : mxREAL);
+  return createArray(mxDOUBLE_CLASS, a->dims, complex, false);
 }
 
 void dropZeroImaginary(mxArray *a) {
   if (!behaviour().dropZeroImaginary || a->im == nullptr) return;
-  std::size_t count = a->m * a->n;
+  std::size_t count = a->count;
   for (std::size_t i = 0; i < count; ++i)
     if (a->im[i] != 0.0) return;
   std::free(a->im);
@@ -80,7 +123,7 @@ void dropZeroImaginary(mxArray *a) {
 
 mxArray *fftshift(const mxArray *in) {
   mxArray *out = copyShape(in, in->im != nullptr);
-  const std::size_t m = in->m, n = in->n;
+  const std::size_t m = in->dims[0], n = in->dims[1];
   for (std::size_t c = 0; c < n; ++c) {
     std::size_t cc = (c + n / 2) % n;
     for (std::size_t r = 0; r < m; ++r) {
@@ -95,7 +138,7 @@ mxArray *fftshift(const mxArray *in) {
 // 2-D DFT of a column-major m x n array with split planes; `inverse` selects
 // the exp(+2*pi*i...) sign and the 1/(m*n) scaling.
 mxArray *fft2(const mxArray *in, bool inverse) {
-  const std::size_t m = in->m, n = in->n;
+  const std::size_t m = in->dims[0], n = in->dims[1];
   mxArray *out = copyShape(in, true);
   if (m == 0 || n == 0) return out;
   std::vector<double> zeros;
@@ -129,7 +172,7 @@ mxArray *fft2(const mxArray *in, bool inverse) {
 }
 
 void sort(const mxArray *in, mxArray *plhs[], int nlhs) {
-  const std::size_t count = in->m * in->n;
+  const std::size_t count = in->count;
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), 0);
   const double *key = in->re;
@@ -160,6 +203,24 @@ void sort(const mxArray *in, mxArray *plhs[], int nlhs) {
     mxDestroyArray(index);
 }
 
+// Replaces the results in out[0 .. nlhs-1] by what the misdeed makes of
+// them.
+void misbehave(const Behaviour::HostFault &f, mxArray *out[], int nlhs) {
+  for (int i = 0; i < nlhs; ++i) {
+    mxArray *&a = out[i];
+    if (a == nullptr) continue;
+    if (f.misdeed == Behaviour::Misdeed::Single) {
+      a->cls = mxSINGLE_CLASS;
+      continue;
+    }
+    const bool complex = a->im != nullptr;
+    mxDestroyArray(a);
+    a = f.misdeed == Behaviour::Misdeed::Reshape
+        ? createArray(mxDOUBLE_CLASS, f.dims, complex, false)
+        : mxCreateDoubleMatrix(0, 0, mxREAL);
+  }
+}
+
 }  // namespace
 
 Behaviour &behaviour() {
@@ -173,15 +234,37 @@ Warnings &warnings() {
 }
 
 mxArray *createArray(mxClassID cls, std::size_t m, std::size_t n, bool complex, bool sparse) {
-  mxArray *a = new mxArray{cls, sparse, m, n, zeroPlane(m * n), nullptr};
-  if (complex) a->im = zeroPlane(m * n);
+  return createArray(cls, std::vector<std::size_t>{m, n}, complex, sparse);
+}
+
+mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims, bool complex,
+                     bool sparse) {
+  std::vector<mwSize> d(dims.begin(), dims.end());
+  while (d.size() < 2) d.push_back(1);
+  while (d.size() > 2 && d.back() == 1) d.pop_back();
+  std::size_t count = 1;
+  for (mwSize e : d) count *= e;
+  allocation(count * sizeof(double) * (complex ? 2 : 1));
+  mxArray *a = new mxArray{cls, sparse, d, count, zeroPlane(count), nullptr};
+  if (complex) {
+    try {
+      a->im = zeroPlane(count);
+    } catch (...) {
+      std::free(a->re);
+      delete a;
+      throw;
+    }
+  }
   live().insert(a);
+  if (state().active) state().arrays.insert(a);
   return a;
 }
 
 double *values(mxArray *a) { return const_cast<double *>(checked(a)->re); }
 
 long liveArrays() { return static_cast<long>(live().size()); }
+long liveBlocks() { return static_cast<long>(liveBlockSet().size()); }
+const CallRecord &lastCall() { return record(); }
 
 std::optional<std::string> call(EntryFn entry, int nlhs, mxArray *plhs[], int nrhs,
                                 const mxArray *prhs[]) {
@@ -189,22 +272,38 @@ std::optional<std::string> call(EntryFn entry, int nlhs, mxArray *plhs[], int nr
   for (int i = 0; i < nrhs; ++i) before[i] = fingerprint(checked(prhs[i]));
   const int slots = nlhs > 1 ? nlhs : 1;  // a host always offers one output slot
   for (int i = 0; i < slots; ++i) plhs[i] = nullptr;
+  CallState &s = state();
+  if (s.active) fatal("an entry called while another one runs");
+  s = CallState{};
+  s.active = true;
+  record() = CallRecord{};
   std::optional<std::string> error;
   try {
     entry(nlhs, plhs, nrhs, prhs);
   } catch (const HostError &e) {
     error = e.message;
+    record().hostRaised = e.byHost;
   }
+  s.active = false;
+  record().allocations = s.allocations;
   for (int i = 0; i < nrhs; ++i)
     if (fingerprint(prhs[i]) != before[i]) fatal("an entry wrote into one of its inputs");
   if (error) {
-    // A host frees what an entry stored before raising an error.
+    // A host frees what an entry stored before raising an error, and
+    // reclaims whatever else the call made and still held.
     for (int i = 0; i < slots; ++i)
       if (plhs[i] != nullptr) {
         mxDestroyArray(plhs[i]);
         plhs[i] = nullptr;
       }
+    record().reclaimedArrays = static_cast<long>(s.arrays.size());
+    record().reclaimedBlocks = static_cast<long>(s.blocks.size());
+    const std::vector<mxArray *> arrays(s.arrays.begin(), s.arrays.end());
+    for (mxArray *a : arrays) mxDestroyArray(a);
+    const std::vector<void *> blocks(s.blocks.begin(), s.blocks.end());
+    for (void *p : blocks) mxFree(p);
   }
+  s = CallState{};
   return error;
 }
 
@@ -219,14 +318,21 @@ mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
 void mxDestroyArray(mxArray *a) {
   if (a == nullptr) return;
   if (standin::live().erase(a) == 0) standin::fatal("destroying an array that is not alive");
+  standin::state().arrays.erase(a);
   std::free(a->re);
   std::free(a->im);
   delete a;
 }
 
-std::size_t mxGetM(const mxArray *a) { return checked(a)->m; }
-std::size_t mxGetN(const mxArray *a) { return checked(a)->n; }
-std::size_t mxGetNumberOfElements(const mxArray *a) { return checked(a)->m * a->n; }
+std::size_t mxGetM(const mxArray *a) { return checked(a)->dims[0]; }
+std::size_t mxGetN(const mxArray *a) {
+  std::size_t n = 1;
+  for (std::size_t d = 1; d < checked(a)->dims.size(); ++d) n *= a->dims[d];
+  return n;
+}
+std::size_t mxGetNumberOfElements(const mxArray *a) { return checked(a)->count; }
+mwSize mxGetNumberOfDimensions(const mxArray *a) { return checked(a)->dims.size(); }
+const mwSize *mxGetDimensions(const mxArray *a) { return checked(a)->dims.data(); }
 
 double *mxGetPr(const mxArray *a) {
   if (checked(a)->cls != mxDOUBLE_CLASS || a->sparse)
@@ -243,10 +349,22 @@ double *mxGetPi(const mxArray *a) {
 double mxGetScalar(const mxArray *a) {
   if (checked(a)->cls == mxCELL_CLASS || a->cls == mxSTRUCT_CLASS)
     standin::fatal("mxGetScalar on a cell or struct array");
-  return a->m * a->n == 0 ? 0.0 : a->re[0];
+  return a->count == 0 ? 0.0 : a->re[0];
 }
 
 mxClassID mxGetClassID(const mxArray *a) { return checked(a)->cls; }
+const char *mxGetClassName(const mxArray *a) {
+  switch (checked(a)->cls) {
+    case mxCELL_CLASS: return "cell";
+    case mxSTRUCT_CLASS: return "struct";
+    case mxLOGICAL_CLASS: return "logical";
+    case mxCHAR_CLASS: return "char";
+    case mxDOUBLE_CLASS: return "double";
+    case mxSINGLE_CLASS: return "single";
+    case mxINT32_CLASS: return "int32";
+    default: return "unknown";
+  }
+}
 bool mxIsDouble(const mxArray *a) { return checked(a)->cls == mxDOUBLE_CLASS; }
 bool mxIsSparse(const mxArray *a) { return checked(a)->sparse; }
 bool mxIsComplex(const mxArray *a) { return checked(a)->im != nullptr; }
@@ -255,9 +373,34 @@ bool mxIsNumeric(const mxArray *a) {
   return c == mxDOUBLE_CLASS || c == mxSINGLE_CLASS || c == mxINT32_CLASS;
 }
 bool mxIsLogical(const mxArray *a) { return checked(a)->cls == mxLOGICAL_CLASS; }
-bool mxIsEmpty(const mxArray *a) { return checked(a)->m * a->n == 0; }
+bool mxIsEmpty(const mxArray *a) { return checked(a)->count == 0; }
 
-void mexErrMsgTxt(const char *message) { throw standin::HostError{message}; }
+void *mxMalloc(std::size_t bytes) {
+  standin::allocation(bytes);
+  void *p = std::malloc(bytes > 0 ? bytes : 1);
+  if (p == nullptr) standin::hostError("out of memory");
+  standin::liveBlockSet().insert(p);
+  if (standin::state().active) standin::state().blocks.insert(p);
+  return p;
+}
+
+void *mxCalloc(std::size_t count, std::size_t size) {
+  standin::allocation(count * size);
+  void *p = std::calloc(count > 0 ? count : 1, size > 0 ? size : 1);
+  if (p == nullptr) standin::hostError("out of memory");
+  standin::liveBlockSet().insert(p);
+  if (standin::state().active) standin::state().blocks.insert(p);
+  return p;
+}
+
+void mxFree(void *p) {
+  if (p == nullptr) return;
+  if (standin::liveBlockSet().erase(p) == 0) standin::fatal("freeing a block that is not alive");
+  standin::state().blocks.erase(p);
+  std::free(p);
+}
+
+void mexErrMsgTxt(const char *message) { throw standin::HostError{message, false}; }
 
 void mexWarnMsgIdAndTxt(const char *id, const char *format, ...) {
   char message[512];
@@ -272,23 +415,37 @@ void mexWarnMsgIdAndTxt(const char *id, const char *format, ...) {
 }
 
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name) {
-  if (nrhs != 1 || nlhs < 1) mexErrMsgTxt("stand-in host: host functions take one input");
+  if (nrhs != 1 || nlhs < 1) standin::hostError("stand-in host: host functions take one input");
   const mxArray *in = checked(prhs[0]);
-  if (in->cls != mxDOUBLE_CLASS || in->sparse) mexErrMsgTxt("stand-in host: double input expected");
+  if (in->cls != mxDOUBLE_CLASS || in->sparse || in->dims.size() != 2)
+    standin::hostError("stand-in host: a 2-D double input expected");
+  for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
+  const int occurrence = ++standin::state().hostCalls[name];
+  const std::optional<standin::Behaviour::HostFault> &fault = standin::behaviour().hostFault;
+  const bool misbehaves =
+      fault && fault->function == name && (fault->occurrence == 0 || fault->occurrence == occurrence);
+  using Misdeed = standin::Behaviour::Misdeed;
+  if (misbehaves) {
+    if (fault->misdeed == Misdeed::Raise)
+      standin::hostError(std::string(name) + ": error raised by the host function");
+    if (fault->misdeed == Misdeed::Status) return 1;
+    if (fault->misdeed == Misdeed::Nothing) return 0;
+  }
   if (std::strcmp(name, "sort") == 0) {
     standin::sort(in, plhs, nlhs);
-    return 0;
+  } else {
+    mxArray *out = nullptr;
+    if (std::strcmp(name, "fftshift") == 0)
+      out = standin::fftshift(in);
+    else if (std::strcmp(name, "fft2") == 0)
+      out = standin::fft2(in, false);
+    else if (std::strcmp(name, "ifft2") == 0)
+      out = standin::fft2(in, true);
+    else
+      standin::hostError("stand-in host: unknown host function");
+    standin::dropZeroImaginary(out);
+    plhs[0] = out;
   }
-  mxArray *out = nullptr;
-  if (std::strcmp(name, "fftshift") == 0)
-    out = standin::fftshift(in);
-  else if (std::strcmp(name, "fft2") == 0)
-    out = standin::fft2(in, false);
-  else if (std::strcmp(name, "ifft2") == 0)
-    out = standin::fft2(in, true);
-  else
-    mexErrMsgTxt("stand-in host: unknown host function");
-  standin::dropZeroImaginary(out);
-  plhs[0] = out;
+  if (misbehaves) standin::misbehave(*fault, plhs, nlhs);
   return 0;
 }

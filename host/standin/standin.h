@@ -2,17 +2,24 @@
 // call interface that the entries use, so that they run in plain C++ tests,
 // sanitizers, fuzzers and benchmarks without a real host process.
 //
-// Arrays are 2-D, column-major, with separate real and imaginary planes of
-// doubles (the imaginary plane is absent for real arrays).  Arrays of other
-// classes carry their class tag and their values as doubles so that class
-// checks and mxGetScalar behave as a host's would; asking for the planes of
-// such an array is a programming error and aborts.
+// Arrays have two or more dimensions (trailing singleton dimensions beyond
+// the second are dropped, as hosts do), are column-major, with separate
+// real and imaginary planes of doubles (the imaginary plane is absent for
+// real arrays).  Arrays of other classes carry their class tag and their
+// values as doubles so that class checks and mxGetScalar behave as a host's
+// would; asking for the planes of such an array is a programming error and
+// aborts.
+//
+// Like a real host, the stand-in reclaims what a call made when the call
+// ends in an error: every array created and every block allocated with
+// mxMalloc / mxCalloc during the call and not yet released.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 typedef std::size_t mwSize;
 typedef std::size_t mwIndex;
@@ -37,16 +44,22 @@ void mxDestroyArray(mxArray *a);
 std::size_t mxGetM(const mxArray *a);
 std::size_t mxGetN(const mxArray *a);
 std::size_t mxGetNumberOfElements(const mxArray *a);
+mwSize mxGetNumberOfDimensions(const mxArray *a);
+const mwSize *mxGetDimensions(const mxArray *a);
 double *mxGetPr(const mxArray *a);
 double *mxGetPi(const mxArray *a);
 double mxGetScalar(const mxArray *a);
 mxClassID mxGetClassID(const mxArray *a);
+const char *mxGetClassName(const mxArray *a);
 bool mxIsDouble(const mxArray *a);
 bool mxIsSparse(const mxArray *a);
 bool mxIsComplex(const mxArray *a);
 bool mxIsNumeric(const mxArray *a);
 bool mxIsLogical(const mxArray *a);
 bool mxIsEmpty(const mxArray *a);
+void *mxMalloc(std::size_t bytes);
+void *mxCalloc(std::size_t count, std::size_t size);
+void mxFree(void *p);
 [[noreturn]] void mexErrMsgTxt(const char *message);
 // Records a warning (printf-style message) in standin::warnings().
 void mexWarnMsgIdAndTxt(const char *id, const char *format, ...);
@@ -63,6 +76,9 @@ namespace standin {
 // complex) are zero-filled doubles.  `sparse` marks a sparse double array.
 mxArray *createArray(mxClassID cls, std::size_t m, std::size_t n,
                      bool complex = false, bool sparse = false);
+// The same with any number of dimensions (at least one).
+mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims,
+                     bool complex = false, bool sparse = false);
 
 // The stored values of an array of any class (the test side's way to fill
 // arrays that entries may only read through mxGetScalar).
@@ -70,12 +86,29 @@ double *values(mxArray *a);
 
 // Number of arrays created and not yet destroyed.
 long liveArrays();
+// Number of mxMalloc / mxCalloc blocks not yet freed.
+long liveBlocks();
 
 // Runs an entry as a host would: returns the error message when the entry
 // raised one, nothing when it returned normally.  Slots of plhs that the
 // entry did not fill are left null.
 std::optional<std::string> call(EntryFn entry, int nlhs, mxArray *plhs[],
                                 int nrhs, const mxArray *prhs[]);
+
+// What the last call did besides its outputs.
+struct CallRecord {
+  // The error was raised by the host itself (a host function that failed,
+  // an allocation it could not make), not by the entry's mexErrMsgTxt.
+  bool hostRaised = false;
+  // Arrays (besides the output slots) and blocks the host reclaimed
+  // because the call ended in an error while they were alive.
+  long reclaimedArrays = 0;
+  long reclaimedBlocks = 0;
+  // Array creations and mxMalloc / mxCalloc calls made during the call,
+  // by the entry and by the host functions it called.
+  long allocations = 0;
+};
+const CallRecord &lastCall();
 
 // Host behaviour switches, for tests of the entries' handling of what a
 // real host may do.
@@ -86,6 +119,27 @@ struct Behaviour {
   // "sort" returns this order vector instead of the true one (for tests of
   // the check applied to it); empty means no override.
   std::optional<std::string> sortFault;  // "duplicate", "range", "short", "fraction"
+
+  // A host function that misbehaves: on its `occurrence`-th call within a
+  // call of an entry (1 = first, 0 = every call) it
+  enum class Misdeed {
+    Raise,      // raises an error (as a shadowing user function may)
+    Reshape,    // returns arrays of the dimensions `dims`, zero-filled
+    Single,     // returns its results as class single
+    Empty,      // returns [] (0 x 0 double)
+    Status,     // returns a nonzero status and leaves the output slots null
+    Nothing,    // returns status 0 and leaves the output slots null
+  };
+  struct HostFault {
+    std::string function;  // "fftshift", "fft2", "ifft2" or "sort"
+    int occurrence = 0;
+    Misdeed misdeed = Misdeed::Raise;
+    std::vector<std::size_t> dims;  // for Reshape
+  };
+  std::optional<HostFault> hostFault;
+  // The n-th array creation or mxMalloc / mxCalloc of a call (counting those
+  // the host functions make) raises the host's out-of-memory error; 0 = none.
+  long failAllocation = 0;
 };
 Behaviour &behaviour();
 

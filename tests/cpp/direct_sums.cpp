@@ -13,6 +13,14 @@ mxArray *matrix(std::size_t m, std::size_t n, const std::vector<double> &re,
   return a;
 }
 
+mxArray *ndArray(const std::vector<std::size_t> &dims, const std::vector<double> &re,
+               const std::vector<double> &im) {
+  mxArray *a = standin::createArray(mxDOUBLE_CLASS, dims, !im.empty());
+  std::copy(re.begin(), re.end(), mxGetPr(a));
+  if (!im.empty()) std::copy(im.begin(), im.end(), mxGetPi(a));
+  return a;
+}
+
 mxArray *scalar(double v) { return matrix(1, 1, {v}); }
 
 std::vector<cplx> values(const mxArray *a) {

@@ -17,6 +17,9 @@ using cplx = std::complex<long double>;
 // A real (or complex when im is given) double column/matrix m x n.
 mxArray *matrix(std::size_t m, std::size_t n, const std::vector<double> &re,
                 const std::vector<double> &im = {});
+// The same with any dimensions (for arrays of more than two).
+mxArray *ndArray(const std::vector<std::size_t> &dims, const std::vector<double> &re,
+               const std::vector<double> &im = {});
 mxArray *scalar(double v);
 std::vector<cplx> values(const mxArray *a);  // both planes; absent im = 0
 

@@ -230,7 +230,8 @@ TEST(Adjoint, BadInputsRaiseClearErrors) {
 
 TEST(Adjoint, AcceptedArgumentForms) {
   // An empty tol means the default; integer and single scalars are sizes;
-  // extra arguments are ignored; xi1 of any shape.
+  // extra arguments are ignored; positions and data of any shape, also
+  // with more than two dimensions.
   const Points p = makePoints(6, 8, 6, 1.0, false, 11);
   Result ref = adjoint(p, 8, 6, -1, false);
   mxArray *n1 = standin::createArray(mxINT32_CLASS, 1, 1);
@@ -238,8 +239,8 @@ TEST(Adjoint, AcceptedArgumentForms) {
   standin::values(n1)[0] = 8;
   standin::values(n2)[0] = 6.5;  // truncated toward zero
   Result r = run(gg_entry_nufft2_adjoint,
-                 {matrix(2, 3, p.xi1), matrix(6, 1, p.xi2), matrix(1, 6, p.re, p.im), n1, n2,
-                  matrix(0, 0, {}), scalar(123)});
+                 {matrix(2, 3, p.xi1), ndArray({1, 3, 2}, p.xi2), ndArray({2, 1, 3}, p.re, p.im), n1,
+                  n2, matrix(0, 0, {}), scalar(123)});
   ASSERT_FALSE(r.error) << *r.error;
   EXPECT_EQ(values(r.outputs[0]), values(ref.outputs[0]));
   r.destroy();

@@ -494,6 +494,12 @@ const BadCase kBad[] = {
        return v;
      },
      "Y would be 70000 x 40000"},
+    {PP, "A 3-D", [] { return pairedWith(0, ndArray({2, 3, 2}, {})); },
+     "A must be a 2-D array; it has 3 dimensions"},
+    {PP, "B 3-D", [] { return pairedWith(1, ndArray({1, 3, 1, 2}, {})); },
+     "B must be a 2-D array; it has 4 dimensions"},
+    {PP, "P 3-D", [] { return pairedWith(2, ndArray({3, 2, 2}, {})); },
+     "P must be a 2-D array; it has 3 dimensions"},
     {LT, "one argument", [] { return firstOf(legendreWith(0, col({0.1})), 1); },
      "argument L is missing; input format: [x, L]"},
     {LT, "x single", [] { return legendreWith(0, ofClass(mxSINGLE_CLASS)); }, "x must be a full"},
@@ -519,6 +525,10 @@ const BadCase kBad[] = {
        return productWith(1, col({1, 2}));
      },
      "B must have at least 2 columns (L)"},
+    {TP, "A 3-D", [] { return productWith(0, ndArray({2, 1, 2}, {})); },
+     "A must be a 2-D array; it has 3 dimensions"},
+    {TP, "B 3-D", [] { return productWith(1, ndArray({2, 2, 2}, {})); },
+     "B must be a 2-D array; it has 3 dimensions"},
     {TP, "C beyond 32 bits",
      [] {
        std::vector<mxArray *> v = {matrix(70000, 0, {}), matrix(0, 40000, {}), scalar(40000)};
@@ -536,6 +546,38 @@ TEST(Dense, BadInputsRaiseClearErrors) {
     EXPECT_NE(r.error->find(c.message), std::string::npos) << c.what << ": " << *r.error;
     EXPECT_TRUE(r.outputs.empty()) << c.what;
     EXPECT_EQ(standin::liveArrays(), live) << c.what;  // nothing left behind
+  }
+}
+
+TEST(Dense, ArraysReadByElementCountTakeAnyShape) {
+  // w, c and x are read by element count, so their dimensions do not
+  // matter: the same values in 3-D arrays give the same bits.
+  const struct {
+    const char *what;
+    EntryFn entry;
+    std::vector<mxArray *> (*plain)();
+    std::vector<mxArray *> (*shaped)();
+  } cases[] = {
+      {"w and c 3-D", PP, [] { return pairedWith(-1, nullptr); },
+       [] {
+         auto v = pairedWith(4, ndArray({1, 2, 2}, {1, 2, 3, 4}));
+         mxDestroyArray(v[5]);
+         v[5] = ndArray({2, 1, 2}, {1, 2, 3, 4}, {5, 6, 7, 8});
+         return v;
+       }},
+      {"x 3-D", LT, [] { return legendreWith(0, col({0.1, -0.5, 0.9})); },
+       [] { return legendreWith(0, ndArray({3, 1, 2}, {0.1, -0.5, 0.9, 7, 7, 7})); }},
+  };
+  for (const auto &c : cases) {
+    Result ref = run(c.entry, c.plain(), 2);
+    Result r = run(c.entry, c.shaped(), 2);
+    ASSERT_FALSE(r.error) << c.what << ": " << *r.error;
+    ASSERT_FALSE(ref.error) << c.what << ": " << *ref.error;
+    ASSERT_EQ(r.outputs.size(), ref.outputs.size()) << c.what;
+    for (std::size_t o = 0; o < r.outputs.size(); ++o)
+      EXPECT_EQ(values(r.outputs[o]), values(ref.outputs[o])) << c.what;
+    r.destroy();
+    ref.destroy();
   }
 }
 

@@ -286,7 +286,7 @@ struct BadCase {
   const char *what;
   std::vector<mxArray *> (*inputs)();
   const char *message;  // expected substring
-  const char *sortFault = nullptr;
+  standin::Behaviour host = {};
 };
 
 mxArray *col(std::vector<double> v) { return matrix(v.size(), 1, v); }
@@ -298,6 +298,22 @@ std::vector<mxArray *> replaced(std::size_t slot, mxArray *a) {
   v[slot] = a;
   return v;
 }
+
+standin::Behaviour sortFault(const char *fault) {
+  standin::Behaviour b;
+  b.sortFault = fault;
+  return b;
+}
+
+// A host function that returns the wrong thing on its first call.
+standin::Behaviour misdeed(const char *function, standin::Behaviour::Misdeed what,
+                           std::vector<std::size_t> dims = {}) {
+  standin::Behaviour b;
+  b.hostFault = standin::Behaviour::HostFault{function, 1, what, dims};
+  return b;
+}
+
+using Misdeed = standin::Behaviour::Misdeed;
 
 const BadCase kBad[] = {
     {"no arguments", [] { return std::vector<mxArray *>{}; }, "Input format: [xi1, xi2, data]"},
@@ -320,19 +336,29 @@ const BadCase kBad[] = {
     {"data int32", [] { return replaced(2, standin::createArray(mxINT32_CLASS, 4, 4)); }, "data must be a full"},
     {"data empty", [] { return replaced(2, matrix(0, 0, {})); }, "data must have at least one row and one column"},
     {"data no rows", [] { return replaced(2, matrix(0, 5, {})); }, "data must have at least one row and one column"},
-    {"sort duplicate", good, "not a permutation", "duplicate"},
-    {"sort out of range", good, "not a permutation", "range"},
-    {"sort short", good, "not a permutation", "short"},
-    {"sort fraction", good, "not a permutation", "fraction"},
+    {"data 3-D", [] { return replaced(2, standin::createArray(mxDOUBLE_CLASS, {2, 3, 2})); },
+     "data must be a 2-D array (N2 x N1); it has 3 dimensions"},
+    {"sort duplicate", good, "not a permutation", sortFault("duplicate")},
+    {"sort out of range", good, "not a permutation", sortFault("range")},
+    {"sort short", good, "the host's sort returned a 2 x 1 double array as the order vector; expected 3 double elements", sortFault("short")},
+    {"sort fraction", good, "not a permutation", sortFault("fraction")},
+    {"sort single", good, "the host's sort returned a 3 x 1 single array as the order vector; expected 3 double elements", misdeed("sort", Misdeed::Single)},
+    {"fft2 2 x 2", good, "the host's fft2 returned a 2 x 2 double array; expected 4 x 6 double", misdeed("fft2", Misdeed::Reshape, {2, 2})},
+    {"fft2 transposed", good, "the host's fft2 returned a 6 x 4 double array; expected 4 x 6 double", misdeed("fft2", Misdeed::Reshape, {6, 4})},
+    {"fftshift 3-D", good, "the host's fftshift returned a 4 x 3 x 2 double array; expected 4 x 6 double", misdeed("fftshift", Misdeed::Reshape, {4, 3, 2})},
+    {"fftshift single", good, "the host's fftshift returned a 4 x 6 single array; expected 4 x 6 double", misdeed("fftshift", Misdeed::Single)},
+    {"fft2 []", good, "the host's fft2 returned a 0 x 0 double array; expected 4 x 6 double", misdeed("fft2", Misdeed::Empty)},
+    {"fft2 nothing", good, "the host's fft2 returned nothing; expected 4 x 6 double", misdeed("fft2", Misdeed::Nothing)},
+    {"fft2 status", good, "the host's fft2 failed (status 1)", misdeed("fft2", Misdeed::Status)},
 };
 
 TEST(Forward, BadInputsRaiseClearErrors) {
   for (const BadCase &c : kBad) {
     const long live = standin::liveArrays();
     std::vector<mxArray *> in = c.inputs();
-    if (c.sortFault != nullptr) standin::behaviour().sortFault = c.sortFault;
+    standin::behaviour() = c.host;
     Result r = run(gg_entry_nufft2_forward, in);
-    standin::behaviour().sortFault.reset();
+    standin::behaviour() = standin::Behaviour{};
     ASSERT_TRUE(r.error) << c.what;
     EXPECT_NE(r.error->find(c.message), std::string::npos) << c.what << ": " << *r.error;
     EXPECT_TRUE(r.outputs.empty()) << c.what;

@@ -1,13 +1,18 @@
 // Every entry called many times through the stand-in host, including calls
 // that end in an error (before and after the entry has allocated) and calls
-// on a host that misbehaves: after each call exactly its outputs are alive,
-// and over many calls the heap in use does not grow.  Under the address
-// sanitizer the heap figure is the sanitizer's own count and LeakSanitizer
-// checks the whole program at exit as well.
+// on a host that misbehaves: every host function the entry calls failing or
+// returning the wrong thing in every way the stand-in models, and every
+// array creation or host allocation of the call failing in turn.  After
+// each call exactly its outputs are alive (host arrays and host blocks; an
+// error the entry raises itself must have released everything, so the host
+// reclaims nothing), and over many calls the heap in use does not grow.
+// Under the address sanitizer the heap figure is the sanitizer's own count
+// and LeakSanitizer checks the whole program at exit as well.
 #include <fftw3.h>
 #include <gtest/gtest.h>
 #include <malloc.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
@@ -127,12 +132,13 @@ Inputs truncatedArgs(std::size_t mA, std::size_t mB, double L) {
 }
 
 struct Case {
-  const char *what;
+  std::string what;
   EntryFn entry;
   Inputs inputs;
   int nlhs;
   bool fails;
   standin::Behaviour host = {};
+  std::vector<std::string> says = {};  // parts of the error message
 };
 
 standin::Behaviour faultySort(const char *fault) {
@@ -224,15 +230,27 @@ const std::vector<Case> &cases() {
 // One call; returns a description of what went wrong, or nothing.
 std::optional<std::string> callOnce(const Case &c) {
   const long live = standin::liveArrays();
+  const long blocks = standin::liveBlocks();
   standin::behaviour() = c.host;
   Result r = run(c.entry, c.inputs(), c.nlhs);
   standin::behaviour() = standin::Behaviour{};
+  const standin::CallRecord record = standin::lastCall();
   std::optional<std::string> problem;
   if (r.error.has_value() != c.fails)
     problem = r.error ? "unexpected error: " + *r.error : std::string("expected an error");
+  else if (const auto missing = std::find_if(c.says.begin(), c.says.end(), [&](const auto &part) {
+             return r.error->find(part) == std::string::npos;
+           });
+           r.error && missing != c.says.end())
+    problem = "error \"" + *r.error + "\" does not say \"" + *missing + "\"";
+  else if (r.error && !record.hostRaised && record.reclaimedArrays + record.reclaimedBlocks > 0)
+    problem = "the entry raised its error holding " + std::to_string(record.reclaimedArrays) +
+              " arrays and " + std::to_string(record.reclaimedBlocks) + " host blocks";
   else if (standin::liveArrays() != live + static_cast<long>(r.outputs.size()))
     problem = "arrays alive besides the outputs: " +
               std::to_string(standin::liveArrays() - live - static_cast<long>(r.outputs.size()));
+  else if (standin::liveBlocks() != blocks)
+    problem = "host blocks left alive: " + std::to_string(standin::liveBlocks() - blocks);
   r.destroy();
   if (!problem && standin::liveArrays() != live) problem = std::string("outputs not released");
   return problem;
@@ -258,8 +276,8 @@ long long heapGrowth(const Case &c, int calls, int &problems, std::string &first
   return static_cast<long long>(heapInUse()) - static_cast<long long>(before);
 }
 
-TEST_P(Leaks, RepeatedCallsKeepArraysAndHeapFlat) {
-  const Case &c = GetParam();
+// Many calls of the case leave arrays, host blocks and heap as they were.
+void expectFlat(const Case &c) {
   int problems = 0;
   std::string firstProblem;
   // Warm-up: first-time allocations of the host's transforms and of the
@@ -277,6 +295,110 @@ TEST_P(Leaks, RepeatedCallsKeepArraysAndHeapFlat) {
   EXPECT_LE(growth, 4096) << c.what << ": heap grew by " << growth << " bytes over " << kCalls
                           << " calls";
 }
+
+TEST_P(Leaks, RepeatedCallsKeepArraysAndHeapFlat) { expectFlat(GetParam()); }
+
+// ---- a host that misbehaves ----
+
+// A valid call of an entry and the host functions it calls, in order
+// (name, occurrence within the call).
+struct Faultable {
+  const char *what;
+  EntryFn entry;
+  Inputs inputs;
+  int nlhs;
+  std::vector<std::pair<const char *, int>> hostCalls;
+  bool noPoints = false;  // then [] is a valid order vector
+};
+
+const std::vector<Faultable> &faultables() {
+  static const std::vector<std::pair<const char *, int>> adjointCalls = {
+      {"fftshift", 1}, {"ifft2", 1}, {"fftshift", 2}};
+  static const std::vector<std::pair<const char *, int>> forwardCalls = {
+      {"sort", 1}, {"fftshift", 1}, {"fft2", 1}, {"fftshift", 2}};
+  static const std::vector<Faultable> table = {
+      {"adjoint", gg_entry_nufft2_adjoint, adjointArgs(40, 16, 12), 1, adjointCalls},
+      {"adjoint single path", gg_entry_nufft2_adjoint, adjointArgs(40, 16, 12, 1e-5), 1,
+       adjointCalls},
+      {"adjoint no points", gg_entry_nufft2_adjoint, adjointArgs(0, 8, 6), 1, adjointCalls, true},
+      {"forward", gg_entry_nufft2_forward, forwardArgs(40, 8, 8), 1, forwardCalls},
+      {"forward single path", gg_entry_nufft2_forward, forwardArgs(40, 12, 6, 1e-7, true), 1,
+       forwardCalls},
+      {"forward no points", gg_entry_nufft2_forward, forwardArgs(0, 4, 2), 1, forwardCalls, true},
+      {"paired two outputs", gg_entry_paired_products, pairedArgs(7, 5, 4, 5), 2, {}},
+      {"legendre", gg_entry_legendre_table, legendreArgs(30, 12), 1, {}},
+      {"truncated", gg_entry_truncated_product, truncatedArgs(9, 6, 4), 1, {}},
+  };
+  return table;
+}
+
+using Misdeed = standin::Behaviour::Misdeed;
+
+// Every way the stand-in lets a host function misbehave, with what the
+// error must say (the host's own message when the function raises one).
+const struct {
+  const char *what;
+  Misdeed misdeed;
+  std::vector<std::size_t> dims;
+  const char *message;
+} kMisdeeds[] = {
+    {"raises an error", Misdeed::Raise, {}, "error raised by the host function"},
+    {"returns 2 x 2", Misdeed::Reshape, {2, 2}, "returned a 2 x 2 double array"},
+    {"returns 3 x 1 x 2", Misdeed::Reshape, {3, 1, 2}, "returned a 3 x 1 x 2 double array"},
+    {"returns single", Misdeed::Single, {}, "single array"},
+    {"returns []", Misdeed::Empty, {}, "returned a 0 x 0 double array"},
+    {"returns a failure status", Misdeed::Status, {}, "failed (status 1)"},
+    {"returns nothing", Misdeed::Nothing, {}, "returned nothing"},
+};
+
+class HostFaults : public ::testing::TestWithParam<Faultable> {};
+
+TEST_P(HostFaults, EveryMisbehavingHostFunctionEndsTheCallCleanly) {
+  const Faultable &f = GetParam();
+  for (const auto &[function, occurrence] : f.hostCalls)
+    for (const auto &m : kMisdeeds) {
+      const bool harmless =
+          f.noPoints && m.misdeed == Misdeed::Empty && std::string(function) == "sort";
+      Case c{std::string(f.what) + ": " + function + " #" + std::to_string(occurrence) + " " +
+                 m.what,
+             f.entry, f.inputs, f.nlhs, !harmless};
+      c.host.hostFault = standin::Behaviour::HostFault{function, occurrence, m.misdeed, m.dims};
+      c.says = {function, m.message};
+      if (m.misdeed != Misdeed::Raise) c.says.push_back(std::string("the host's ") + function);
+      expectFlat(c);
+    }
+}
+
+TEST_P(HostFaults, EveryFailingAllocationEndsTheCallCleanly) {
+  const Faultable &f = GetParam();
+  Result r = run(f.entry, f.inputs(), f.nlhs);
+  ASSERT_FALSE(r.error) << f.what << ": " << *r.error;
+  r.destroy();
+  const long allocations = standin::lastCall().allocations;
+  ASSERT_GT(allocations, 0) << f.what;
+  for (long n = 1; n <= allocations; ++n) {
+    Case c{std::string(f.what) + ": allocation " + std::to_string(n) + " of " +
+               std::to_string(allocations) + " fails",
+           f.entry, f.inputs, f.nlhs, true};
+    c.host.failAllocation = n;
+    c.says = {"out of memory"};
+    expectFlat(c);
+  }
+  // One past the last allocation is never reached.
+  Case beyond{std::string(f.what) + ": no allocation fails", f.entry, f.inputs, f.nlhs, false};
+  beyond.host.failAllocation = allocations + 1;
+  expectFlat(beyond);
+}
+
+std::string faultableName(const ::testing::TestParamInfo<Faultable> &info) {
+  std::string name;
+  for (const char *p = info.param.what; *p != '\0'; ++p)
+    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllEntries, HostFaults, ::testing::ValuesIn(faultables()),
+                         faultableName);
 
 // The checks must be able to see a leak: an entry that keeps a heap block
 // and an extra host array on every call is caught by both.
@@ -303,10 +425,47 @@ TEST(LeakCheck, SeesALeakingEntry) {
   for (mxArray *a : keptArrays) mxDestroyArray(a);
 }
 
+// The C heap block an entry holds across a host call that ends the call is
+// lost (the host frees only its own); one from mxMalloc is reclaimed.
+std::vector<void *> strandedBlocks;
+
+void heldAcrossHostCall(int, mxArray *plhs[], int, const mxArray *[], bool hostBlock) {
+  void *p = hostBlock ? mxMalloc(64) : std::malloc(64);
+  if (!hostBlock) strandedBlocks.push_back(p);
+  mxArray *grid = mxCreateDoubleMatrix(2, 2, mxREAL);
+  mxArray *out = nullptr;
+  mexCallMATLAB(1, &out, 1, &grid, "fft2");
+  if (!hostBlock) strandedBlocks.pop_back();
+  hostBlock ? mxFree(p) : std::free(p);
+  mxDestroyArray(grid);
+  plhs[0] = out;
+}
+
+TEST(LeakCheck, SeesAHeapBlockHeldAcrossAFailingHostCall) {
+  strandedBlocks.reserve(400);
+  standin::Behaviour raising;
+  raising.hostFault = standin::Behaviour::HostFault{"fft2", 0, Misdeed::Raise, {}};
+  const Inputs none = [] { return std::vector<mxArray *>{}; };
+  const Case heap{"C heap", [](int l, mxArray *o[], int r, const mxArray *i[]) {
+                    heldAcrossHostCall(l, o, r, i, false);
+                  }, none, 1, true, raising};
+  const Case host{"host block", [](int l, mxArray *o[], int r, const mxArray *i[]) {
+                    heldAcrossHostCall(l, o, r, i, true);
+                  }, none, 1, true, raising};
+  int problems = 0;
+  std::string firstProblem;
+  heapGrowth(host, 50, problems, firstProblem);
+  EXPECT_LE(heapGrowth(host, 300, problems, firstProblem), 4096);
+  EXPECT_EQ(problems, 0) << firstProblem;
+  EXPECT_GE(heapGrowth(heap, 300, problems, firstProblem), 300 * 64);
+  EXPECT_EQ(strandedBlocks.size(), 300u);
+  for (void *p : strandedBlocks) std::free(p);
+}
+
 std::string caseName(const ::testing::TestParamInfo<Case> &info) {
   std::string name;
-  for (const char *p = info.param.what; *p != '\0'; ++p)
-    name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+  for (const char c : info.param.what)
+    name += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
   return name;
 }
 

@@ -2,6 +2,7 @@
 % and output counts, wrong classes, non-finite and out-of-range values,
 % arrays too small for what is read, sizes beyond 32 bits, and the awkward
 % but valid inputs (tiny grids, odd sizes, far coordinates, empty arrays).
+% N-D arrays where a matrix is read, and where elements are counted.
 % Each call must raise an error whose message names the problem or return a
 % correct result; afterwards the same process must still compute correct
 % results.
@@ -130,6 +131,7 @@ cases = {
   'adjoint: far coordinates', @() adj(far1, far2, d, N1, N2), 1, @(o) near(o{1}, direct_adjoint(far1, far2, d, N1, N2), 1e-9);
   'adjoint: far coordinates, single path', @() adj(far1, far2, d, N1, N2, 1e-5), 1, @(o) near(o{1}, direct_adjoint(far1, far2, d, N1, N2), 1e-4);
   'adjoint: imaginary parts of positions ignored', @() adj(complex(x1, 1), complex(x2, NaN), d, N1, N2), 1, @(o) isequal(o{1}, F0);
+  'adjoint: 3-D positions and data', @() adj(reshape(x1, 1, 1, 5), x2, reshape(d, 1, 1, 5), N1, N2), 1, @(o) isequal(o{1}, F0);
   'adjoint: seventh argument ignored', @() adj(x1, x2, d, N1, N2, [], {'extra'}), 1, @(o) isequal(o{1}, F0);
   'adjoint: no output requested', @() adj(x1, x2, d, N1, N2), 0, @(o) true;
   'adjoint: two outputs requested', @() adj(x1, x2, d, N1, N2), 2, E;
@@ -162,6 +164,8 @@ cases = {
   'forward: far coordinates', @() fwd(far1, far2, f), 1, @(o) near(o{1}, direct_forward(far1, far2, f), 1e-9);
   'forward: top of the period in float', @() fwd([4 - 1e-7; -4], [3 - 1e-7; 0], f, 1e-7), 1, @(o) near(o{1}, direct_forward([4 - 1e-7; -4], [3 - 1e-7; 0], f), 1e-5);
   'forward: positions as matrices', @() fwd(reshape(x1(1:4), 2, 2), x2(1:4)', f), 1, @(o) near(o{1}, direct_forward(x1(1:4), x2(1:4), f), 1e-9);
+  'forward: 3-D data', @() fwd(x1, x2, cat(3, f, f)), 1, 'data must be a 2-D array (N2 x N1); it has 3 dimensions';
+  'forward: 3-D positions', @() fwd(reshape(x1, 1, 1, 5), reshape(x2, 5, 1, 1), f), 1, @(o) isequal(o{1}, t0);
   'forward: fifth argument ignored', @() fwd(x1, x2, f, [], struct()), 1, @(o) isequal(o{1}, t0);
   'forward: no output requested', @() fwd(x1, x2, f), 0, @(o) true;
   'forward: two outputs requested', @() fwd(x1, x2, f), 2, E;
@@ -189,6 +193,9 @@ cases = {
   'paired_products: L negative', @() paired_products(A, B, P, -3, w, c), 2, @(o) isequal(size(o{1}), [4 0]) && isequal(size(o{2}), [5 0]);
   'paired_products: L 2.9', @() paired_products(A, B, P, 2.9, w, c), 2, @(o) near(o{1}, Xd(:, 1:2), 1e-13) && near(o{2}, direct_paired_y(B, P, 2, w, c), 1e-13);
   'paired_products: complex A, B, P, w', @() paired_products(complex(A, 1), complex(B, -1), complex(P, 2), 5, complex(w, 3), c), 2, @(o) near(o{1}, Xd, 1e-13) && near(o{2}, Yd, 1e-13);
+  'paired_products: A 3-D', @() paired_products(cat(3, A, A), B, P, 5, w, c), 2, 'A must be a 2-D array; it has 3 dimensions';
+  'paired_products: P 3-D', @() paired_products(A, B, cat(3, P, P), 5, w, c), 2, 'P must be a 2-D array; it has 3 dimensions';
+  'paired_products: w and c 3-D', @() paired_products(A, B, P, 5, reshape(w, 1, 1, 5), reshape(c, 1, 1, 5)), 2, @(o) near(o{1}, Xd, 1e-13) && near(o{2}, Yd, 1e-13);
   'paired_products: one output', @() paired_products(A, B, P, 5, w, c), 1, @(o) near(o{1}, Xd, 1e-13);
   'paired_products: three outputs', @() paired_products(A, B, P, 5, w, c), 3, E;
 
@@ -210,6 +217,7 @@ cases = {
   'legendre_table: x a row', @() legendre_table(xl', 4), 1, @(o) near(o{1}, direct_legendre(xl(1), 4), 1e-13);
   'legendre_table: points beyond [-1, 1]', @() legendre_table([3; -7; 1e3], 9), 1, @(o) near(o{1}, direct_legendre([3; -7; 1e3], 9), 1e-12);
   'legendre_table: L int8', @() legendre_table(xl, int8(6)), 1, @(o) near(o{1}, direct_legendre(xl, 6), 1e-13);
+  'legendre_table: x 3-D', @() legendre_table(reshape([xl; xl], 5, 1, 2), 4), 1, @(o) near(o{1}, direct_legendre(xl, 4), 1e-13);
   'legendre_table: two outputs', @() legendre_table(xl, 3), 2, E;
 
   'truncated_product: no arguments', @() truncated_product(), 1, 'A is missing';
@@ -228,6 +236,7 @@ cases = {
   'truncated_product: L negative', @() truncated_product(TA, TB, -1), 1, @(o) isequal(size(o{1}), [3 0]);
   'truncated_product: B without rows', @() truncated_product(TA, zeros(0, 4), 4), 1, @(o) isequal(o{1}, zeros(3, 4));
   'truncated_product: complex A and B', @() truncated_product(complex(TA, 1), complex(TB, 1), 5), 1, @(o) near(o{1}, TA * TB(:, 1:5), 1e-13) && isreal(o{1});
+  'truncated_product: B 3-D', @() truncated_product(TA, cat(3, TB, TB), 3), 1, 'B must be a 2-D array; it has 3 dimensions';
   'truncated_product: two outputs', @() truncated_product(TA, TB, 3), 2, E;
 };
 

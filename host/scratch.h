@@ -1,0 +1,181 @@
+// What a transform call holds while it calls the host, and those host calls
+// with their results checked.
+//
+// A host may end a call at any of its own calls: a host function that
+// raises an error (a user function shadowing it, an interrupt, memory
+// running out inside it), or an array creation or host allocation it cannot
+// make.  It then unwinds or jumps out of the entry, and only what it owns
+// itself is freed: host arrays and blocks from mxMalloc / mxCalloc.  So all
+// that a call holds across host calls lives here, as host arrays and host
+// blocks; the compute kernels, which never call the host, may use the C
+// heap and release it before they return.
+//
+// The entry releases each object as soon as the next step has consumed it;
+// fail() releases whatever is left before it raises an error.
+#pragma once
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "binding.h"
+
+namespace gg::host {
+
+// "a 2 x 2 single array", "a 24 x 16 x 2 double array", "a 24 x 32 sparse
+// double array"; "nothing" for a null result.
+inline void describeArray(const mxArray *a, char *out, std::size_t size) {
+  if (a == nullptr) {
+    std::snprintf(out, size, "nothing");
+    return;
+  }
+  const std::size_t nd = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
+  const mwSize *dims = mxGetDimensions(a);
+  std::size_t used = static_cast<std::size_t>(std::snprintf(out, size, "a "));
+  for (std::size_t d = 0; d < nd && used < size; ++d)
+    used += static_cast<std::size_t>(std::snprintf(out + used, size - used, "%s%llu",
+                                                   d == 0 ? "" : " x ",
+                                                   static_cast<unsigned long long>(dims[d])));
+  if (used < size)
+    std::snprintf(out + used, size - used, " %s%s array", mxIsSparse(a) ? "sparse " : "",
+                  mxGetClassName(a));
+}
+
+class Scratch {
+ public:
+  // `count` doubles (at least one) from the host's allocator; null when it
+  // has none to give (a host may instead end the call).
+  double *doubles(std::int32_t count) {
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 1;
+    double *p = static_cast<double *>(mxMalloc(n * sizeof(double)));
+    if (p != nullptr) holdBlock(p);
+    return p;
+  }
+
+  // A zero-filled rows x cols double array, held until released.
+  mxArray *array(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
+    mxArray *a = mxCreateDoubleMatrix(rows, cols, complexity);
+    holdArray(a);
+    return a;
+  }
+
+  // The host function `name` ("fftshift", "fft2", "ifft2") applied to
+  // `input`, which is then released.  The result, held until released, is
+  // a dense double rows x cols array, real or complex (a real one has
+  // all-zero imaginary parts); anything else ends the call with an error
+  // naming the function and what it returned.
+  mxArray *apply(const char *name, mxArray *input, std::int32_t rows, std::int32_t cols) {
+    mxArray *out = nullptr;
+    const int status = mexCallMATLAB(1, &out, 1, &input, name);
+    holdArray(out);
+    release(input);
+    requireResult(name, status, out, rows, cols, false);
+    return out;
+  }
+
+  // The host's "sort" of `keys`, which are then released with the sorted
+  // keys: returns the order vector (held until released), a dense double
+  // array of `count` elements in any shape, or ends the call with an error.
+  // Its values are the caller's to check.
+  mxArray *sortOrder(mxArray *keys, std::int32_t count) {
+    mxArray *out[2] = {nullptr, nullptr};
+    const int status = mexCallMATLAB(2, out, 1, &keys, "sort");
+    holdArray(out[0]);
+    holdArray(out[1]);
+    release(keys);
+    release(out[0]);
+    requireResult("sort", status, out[1], count, 1, true);
+    return out[1];
+  }
+
+  void release(mxArray *a) {
+    for (mxArray *&slot : arrays_)
+      if (a != nullptr && slot == a) {
+        mxDestroyArray(a);
+        slot = nullptr;
+      }
+  }
+
+  void release(double *p) {
+    for (void *&slot : blocks_)
+      if (p != nullptr && slot == p) {
+        mxFree(p);
+        slot = nullptr;
+      }
+  }
+
+  void releaseAll() {
+    for (mxArray *&a : arrays_)
+      if (a != nullptr) {
+        mxDestroyArray(a);
+        a = nullptr;
+      }
+    for (void *&p : blocks_)
+      if (p != nullptr) {
+        mxFree(p);
+        p = nullptr;
+      }
+  }
+
+  // Releases everything, then raises the error; never returns.
+  [[noreturn]] void fail(const char *format, ...) {
+    char message[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(message, sizeof message, format, args);
+    va_end(args);
+    releaseAll();
+    host::fail("%s", message);
+  }
+
+ private:
+  // The transform entries hold at most three arrays and two blocks at a
+  // time.
+  static constexpr int kArrays = 6, kBlocks = 4;
+
+  void holdArray(mxArray *a) {
+    if (a == nullptr) return;
+    for (mxArray *&slot : arrays_)
+      if (slot == nullptr) {
+        slot = a;
+        return;
+      }
+    mxDestroyArray(a);
+    fail("internal error: more than %d scratch arrays", kArrays);
+  }
+
+  void holdBlock(void *p) {
+    for (void *&slot : blocks_)
+      if (slot == nullptr) {
+        slot = p;
+        return;
+      }
+    mxFree(p);
+    fail("internal error: more than %d scratch buffers", kBlocks);
+  }
+
+  // A result read as a rows x cols grid must be exactly that, with two
+  // dimensions; an order vector (byCount) must have rows elements.
+  void requireResult(const char *name, int status, const mxArray *a, std::int32_t rows,
+                     std::int32_t cols, bool byCount) {
+    if (status != 0) fail("the host's %s failed (status %d)", name, status);
+    const bool fits = a != nullptr && isDenseDouble(a) &&
+        (byCount ? elementCount(a) == rows
+                 : mxGetNumberOfDimensions(a) == 2 && mxGetM(a) == static_cast<std::size_t>(rows) &&
+                       mxGetN(a) == static_cast<std::size_t>(cols));
+    if (fits) return;
+    char got[160];
+    describeArray(a, got, sizeof got);
+    if (byCount)
+      fail("the host's %s returned %s as the order vector; expected %d double elements", name, got,
+           rows);
+    fail("the host's %s returned %s; expected %d x %d double", name, got, rows, cols);
+  }
+
+  mxArray *arrays_[kArrays] = {};
+  void *blocks_[kBlocks] = {};
+};
+
+}  // namespace gg::host
