@@ -26,14 +26,12 @@ using interp::Grid;
 // the result is the sum's NaN, as in the reference kernels' scalar additions.
 // (The compiler may swap the operands of an addition intrinsic.)
 GG_AVX2 inline __m256d addTo(__m256d sum, __m256d term) {
-  __m256d r;
-  asm("vaddpd %2, %1, %0" : "=x"(r) : "x"(sum), "x"(term));
-  return r;
+  asm("vaddpd %1, %0, %0" : "+x"(sum) : "x"(term));
+  return sum;
 }
 GG_AVX2 inline __m256 addTo(__m256 sum, __m256 term) {
-  __m256 r;
-  asm("vaddps %2, %1, %0" : "=x"(r) : "x"(sum), "x"(term));
-  return r;
+  asm("vaddps %1, %0, %0" : "+x"(sum) : "x"(term));
+  return sum;
 }
 
 // --- double: groups of 4 points ---

@@ -7,6 +7,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #include "common/gridding.h"
 #include "common/threads.h"
 
@@ -18,6 +22,23 @@ template <typename T>
 T *allocate(std::size_t count) {
   const std::size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
   return static_cast<T *>(std::aligned_alloc(64, bytes > 0 ? bytes : 64));
+}
+
+// The padded grid: windows land anywhere in it and each of their rows lies
+// in another 4 KiB page, so a large grid is placed in huge pages where the
+// system offers them on request (otherwise the page walks of scattered
+// windows cost as much as their arithmetic).
+template <typename T>
+T *allocateGrid(std::size_t count) {
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  const std::size_t bytes = count * sizeof(T);
+  if (bytes < 2 * kHuge) return allocate<T>(count);
+  const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
+  void *p = std::aligned_alloc(kHuge, rounded);
+#if defined(MADV_HUGEPAGE)
+  if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
+#endif
+  return static_cast<T *>(p);
 }
 
 // Row stride of a padded grid with `cols` cells of `cellElems` elements:
@@ -84,7 +105,7 @@ bool makeTables(Tables<T> &t, std::int32_t M, std::int32_t N, std::int32_t w, bo
   const std::int64_t cols = static_cast<std::int64_t>(N) + 2 * w;
   const std::int64_t L = 2 * static_cast<std::int64_t>(w) + 1;
   const std::ptrdiff_t rowStride = rowStrideFor<T>(cols, complex ? 2 : 1);
-  t.cells = allocate<T>(static_cast<std::size_t>(rows * rowStride + kSlack));
+  t.cells = allocateGrid<T>(static_cast<std::size_t>(rows * rowStride + kSlack));
   t.E = allocate<T>(static_cast<std::size_t>(L * L));
   if (t.cells == nullptr || t.E == nullptr) return false;
   t.grid = Grid<T>{t.cells, rowStride, complex, static_cast<std::int32_t>(L), t.E};
@@ -170,6 +191,20 @@ std::ptrdiff_t originOf(const Grid<float> &g, std::int32_t M, std::int32_t N, st
          static_cast<std::ptrdiff_t>(N / 2 + ib) * (g.complex ? 2 : 1);
 }
 
+// Points k0 .. k1-1 block by block: fill(block, k, count) gathers the
+// factors, the path's sums run, store(block, k, count) takes the results.
+template <typename T, typename Fill, typename Store>
+void forBlocks(std::int32_t k0, std::int32_t k1, Fill &fill, WindowSums<T> sums,
+               const Grid<T> &grid, Store &store) {
+  Block<T> b;
+  for (std::int32_t k = k0; k < k1; k += kBlock) {
+    const int count = std::min<std::int32_t>(kBlock, k1 - k);
+    fill(b, k, count);
+    sums(grid, b);
+    store(b, k, count);
+  }
+}
+
 }  // namespace
 
 bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N, std::int32_t w,
@@ -189,30 +224,30 @@ bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N
   extend(t, gRe, gIm, M, N, w);
 
   const Grid<double> &grid = t.grid;
+  auto fill = [&](Block<double> &b, std::int32_t k, int count) {
+    for (int i = 0; i < count; ++i) {
+      const PointFactors f = pointFactors(xr[k + i], xc[k + i], w, tau);
+      b.w0[i] = f.w0;
+      b.eb0[i] = f.eb0;
+      b.ea1[i] = f.ea1;
+      b.eb1[i] = f.eb1;
+      b.ea0[i] = f.ea0;
+      b.origin[i] = originOf(grid, M, N, f.ia, f.ib);
+    }
+    padLanes(b, count, lanes);
+  };
+  auto store = [&](const Block<double> &b, std::int32_t k, int count) {
+    for (int i = 0; i < count; ++i) {
+      const double sIm = grid.complex ? b.sIm[i] : 0.0;
+      tRe[k + i] = (b.sRe[i] * tau) / kPi;
+      tIm[k + i] = (sIm * tau) / kPi;
+    }
+  };
   const int n = pointThreads(K, L);
   threads::run(n, [&](int part, int parts) {
     const std::int32_t k0 = static_cast<std::int32_t>(std::int64_t{K} * part / parts);
     const std::int32_t k1 = static_cast<std::int32_t>(std::int64_t{K} * (part + 1) / parts);
-    Block<double> b;
-    for (std::int32_t k = k0; k < k1; k += kBlock) {
-      const int count = std::min<std::int32_t>(kBlock, k1 - k);
-      for (int i = 0; i < count; ++i) {
-        const PointFactors f = pointFactors(xr[k + i], xc[k + i], w, tau);
-        b.w0[i] = f.w0;
-        b.eb0[i] = f.eb0;
-        b.ea1[i] = f.ea1;
-        b.eb1[i] = f.eb1;
-        b.ea0[i] = f.ea0;
-        b.origin[i] = originOf(grid, M, N, f.ia, f.ib);
-      }
-      padLanes(b, count, lanes);
-      sums(grid, b);
-      for (int i = 0; i < count; ++i) {
-        const double sIm = grid.complex ? b.sIm[i] : 0.0;
-        tRe[k + i] = (b.sRe[i] * tau) / kPi;
-        tIm[k + i] = (sIm * tau) / kPi;
-      }
-    }
+    forBlocks<double>(k0, k1, fill, sums, grid, store);
   });
   return true;
 }
@@ -241,30 +276,30 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
 
   const Grid<float> &grid = t.grid;
   const float wf = static_cast<float>(w);
+  auto fill = [&](Block<float> &b, std::int32_t k, int count) {
+    for (int i = 0; i < count; ++i) {
+      const FloatFactors f = floatFactors(xr[k + i], xc[k + i], wf, tauf);
+      b.w0[i] = f.w0;
+      b.eb0[i] = f.eb0;
+      b.ea1[i] = f.ea1;
+      b.eb1[i] = f.eb1;
+      b.ea0[i] = f.ea0;
+      b.origin[i] = originOf(grid, M, N, f.ia, f.ib);
+    }
+    padLanes(b, count, lanes);
+  };
+  auto store = [&](const Block<float> &b, std::int32_t k, int count) {
+    for (int i = 0; i < count; ++i) {
+      const float sIm = grid.complex ? b.sIm[i] : 0.0f;
+      vRe[k + i] = (b.sRe[i] * tauf) / pif;
+      vIm[k + i] = (sIm * tauf) / pif;
+    }
+  };
   const int n = pointThreads(K, L);
   threads::run(n, [&](int part, int parts) {
     const std::int32_t k0 = static_cast<std::int32_t>(std::int64_t{K} * part / parts);
     const std::int32_t k1 = static_cast<std::int32_t>(std::int64_t{K} * (part + 1) / parts);
-    Block<float> b;
-    for (std::int32_t k = k0; k < k1; k += kBlock) {
-      const int count = std::min<std::int32_t>(kBlock, k1 - k);
-      for (int i = 0; i < count; ++i) {
-        const FloatFactors f = floatFactors(xr[k + i], xc[k + i], wf, tauf);
-        b.w0[i] = f.w0;
-        b.eb0[i] = f.eb0;
-        b.ea1[i] = f.ea1;
-        b.eb1[i] = f.eb1;
-        b.ea0[i] = f.ea0;
-        b.origin[i] = originOf(grid, M, N, f.ia, f.ib);
-      }
-      padLanes(b, count, lanes);
-      sums(grid, b);
-      for (int i = 0; i < count; ++i) {
-        const float sIm = grid.complex ? b.sIm[i] : 0.0f;
-        vRe[k + i] = (b.sRe[i] * tauf) / pif;
-        vIm[k + i] = (sIm * tauf) / pif;
-      }
-    }
+    forBlocks<float>(k0, k1, fill, sums, grid, store);
   });
   // Outputs are written only now, after every point has been read, so they
   // may share memory with the inputs.
