@@ -4,6 +4,7 @@
 #include "forward/interp_tables.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 
@@ -54,32 +55,34 @@ std::ptrdiff_t rowStrideFor(std::int64_t cols, int cellElems) {
 
 // Padded rows R0 .. R1-1 of the extension of the column-major grid planes
 // (gIm null: real grid, one element per cell), each value converted to T:
-// cell [R][C] = grid((R-w) mod M, (C-w) mod N).  Tiles of kTile x kTile
-// cells keep both the column reads and the row writes in the cache.
+// cell [R][C] = grid((R-w) mod M, (C-w) mod N).  In bands of kBand rows,
+// column by column: each column is read in runs of kBand values, each band
+// row written left to right, and a band's rows stay in the cache.
+constexpr int kBand = 16;
+
 template <typename T>
 void extendRows(T *cells, std::ptrdiff_t rowStride, const double *gRe, const double *gIm,
                 std::int32_t M, std::int32_t N, std::int32_t w, std::int64_t R0, std::int64_t R1) {
-  constexpr int kTile = 16;
   const std::int64_t cols = static_cast<std::int64_t>(N) + 2 * w;
-  std::int32_t src[kTile];
-  for (std::int64_t Rb = R0; Rb < R1; Rb += kTile) {
-    const int rows = static_cast<int>(std::min<std::int64_t>(kTile, R1 - Rb));
+  std::int32_t src[kBand];
+  for (std::int64_t Rb = R0; Rb < R1; Rb += kBand) {
+    const int rows = static_cast<int>(std::min<std::int64_t>(kBand, R1 - Rb));
     for (int i = 0; i < rows; ++i)
       src[i] = static_cast<std::int32_t>(((Rb + i - w) % M + M) % M);
-    T *tile = cells + Rb * rowStride;
+    T *band = cells + Rb * rowStride;
     std::int32_t c = wrap(static_cast<std::int32_t>((-static_cast<std::int64_t>(w)) % N), N);
     for (std::int64_t C = 0; C < cols; ++C) {
       const std::ptrdiff_t colStart = static_cast<std::ptrdiff_t>(c) * M;
       const double *colRe = gRe + colStart;
       if (gIm != nullptr) {
         const double *colIm = gIm + colStart;
-        T *dst = tile + 2 * C;
+        T *dst = band + 2 * C;
         for (int i = 0; i < rows; ++i) {
           dst[i * rowStride] = static_cast<T>(colRe[src[i]]);
           dst[i * rowStride + 1] = static_cast<T>(colIm[src[i]]);
         }
       } else {
-        T *dst = tile + C;
+        T *dst = band + C;
         for (int i = 0; i < rows; ++i) dst[i * rowStride] = static_cast<T>(colRe[src[i]]);
       }
       if (++c == N) c = 0;
@@ -112,18 +115,34 @@ bool makeTables(Tables<T> &t, std::int32_t M, std::int32_t N, std::int32_t w, bo
   return true;
 }
 
-// The whole extension, split into bands of rows across threads.
+// body(begin, end) over [0, count) in chunks of `chunk`, on n threads that
+// each take the next chunk when done with the last: on a shared machine,
+// equal shares fixed in advance finish at very different times.  Chunks
+// write disjoint outputs, so which thread takes one changes no result.
+template <typename Body>
+void forChunks(int n, std::int64_t count, std::int64_t chunk, Body body) {
+  if (n <= 1) {
+    if (count > 0) body(std::int64_t{0}, count);
+    return;
+  }
+  std::atomic<std::int64_t> next{0};
+  threads::run(n, [&](int, int) {
+    for (;;) {
+      const std::int64_t begin = next.fetch_add(chunk, std::memory_order_relaxed);
+      if (begin >= count) break;
+      body(begin, std::min(count, begin + chunk));
+    }
+  });
+}
+
+// The whole extension, in bands of rows shared among threads.
 template <typename T>
 void extend(Tables<T> &t, const double *gRe, const double *gIm, std::int32_t M, std::int32_t N,
             std::int32_t w) {
   const std::int64_t rows = static_cast<std::int64_t>(M) + 2 * w;
   const std::int64_t cols = static_cast<std::int64_t>(N) + 2 * w;
   const int n = threads::forWork(rows * cols * (gIm != nullptr ? 2 : 1), std::int64_t{1} << 18);
-  threads::run(n, [&](int part, int parts) {
-    // Bands of whole tiles (16 rows).
-    const std::int64_t tiles = (rows + 15) / 16;
-    const std::int64_t R0 = std::min(rows, tiles * part / parts * 16);
-    const std::int64_t R1 = std::min(rows, tiles * (part + 1) / parts * 16);
+  forChunks(n, rows, kBand, [&](std::int64_t R0, std::int64_t R1) {
     extendRows(t.cells, t.grid.rowStride, gRe, gIm, M, N, w, R0, R1);
   });
 }
@@ -244,10 +263,9 @@ bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N
     }
   };
   const int n = pointThreads(K, L);
-  threads::run(n, [&](int part, int parts) {
-    const std::int32_t k0 = static_cast<std::int32_t>(std::int64_t{K} * part / parts);
-    const std::int32_t k1 = static_cast<std::int32_t>(std::int64_t{K} * (part + 1) / parts);
-    forBlocks<double>(k0, k1, fill, sums, grid, store);
+  forChunks(n, K, 2 * kBlock, [&](std::int64_t k0, std::int64_t k1) {
+    forBlocks<double>(static_cast<std::int32_t>(k0), static_cast<std::int32_t>(k1), fill, sums, grid,
+                      store);
   });
   return true;
 }
@@ -296,10 +314,9 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
     }
   };
   const int n = pointThreads(K, L);
-  threads::run(n, [&](int part, int parts) {
-    const std::int32_t k0 = static_cast<std::int32_t>(std::int64_t{K} * part / parts);
-    const std::int32_t k1 = static_cast<std::int32_t>(std::int64_t{K} * (part + 1) / parts);
-    forBlocks<float>(k0, k1, fill, sums, grid, store);
+  forChunks(n, K, 2 * kBlock, [&](std::int64_t k0, std::int64_t k1) {
+    forBlocks<float>(static_cast<std::int32_t>(k0), static_cast<std::int32_t>(k1), fill, sums, grid,
+                      store);
   });
   // Outputs are written only now, after every point has been read, so they
   // may share memory with the inputs.
