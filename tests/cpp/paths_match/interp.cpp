@@ -184,15 +184,19 @@ void checkTable(const Precision &prec) {
 TEST(InterpPaths, DoubleMatchesReference) { checkTable(kDouble); }
 TEST(InterpPaths, SingleMatchesReference) { checkTable(kSingle); }
 
-// K from 0 through the block boundaries of every path, then a large call.
-TEST(InterpPaths, PointCounts) {
-  std::vector<int> counts = {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 127, 129};
-  if (!ggpaths::quick()) counts.push_back(100000);
+// K from 0 through the block and chunk boundaries of every path and thread
+// count, then large calls: many points, and a grid of several megabytes.
+TEST(InterpPaths, PointCountsAndLargeCalls) {
   for (const Precision *prec : {&kDouble, &kSingle})
-    for (int K : counts) {
+    for (int K : {0, 1, 2, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 33, 63, 64, 65, 127, 129, 257}) {
       const Case c{"counts", 24, 19, K, true, Points::uniform, Values::uniform};
-      checkCase(*prec, c, K > 1000 ? prec->maxW : 3);
+      checkCase(*prec, c, 3);
     }
+  if (ggpaths::quick()) return;
+  const Case large[] = {{"many points", 24, 19, 100000, true, Points::uniform, Values::uniform},
+                        {"large grid", 300, 257, 3000, true, Points::uniform, Values::uniform}};
+  for (const Precision *prec : {&kDouble, &kSingle})
+    for (const Case &c : large) checkCase(*prec, c, prec->maxW);
 }
 
 // The single-precision kernel writes its outputs only after reading every
