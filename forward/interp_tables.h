@@ -42,10 +42,11 @@ struct Block {
   alignas(64) T ea0[kBlock];
   std::ptrdiff_t origin[kBlock];  // element index of window cell (0, 0)
   // Results: for i < count, sRe[i] (and, for a complex grid, sIm[i]) is
-  // point i's window sum from zero, row by row and by increasing column,
-  // each term (w0 * E[p][q]) * fb times the cell, fb starting each row at
-  // eb0 * fa and multiplied by eb1 after each cell, fa starting at ea0 and
-  // multiplied by ea1 after each row.
+  // point i's window sum from +0, row by row and by increasing column: each
+  // term v * cell with v = (w0 * E[p][q]) * fb, added as sum + term (where
+  // both are NaN the sum's NaN stays); fb starts each row at eb0 * fa and is
+  // multiplied by eb1 after each cell, fa starts at ea0 and is multiplied by
+  // ea1 after each row.
   alignas(64) T sRe[kBlock];
   alignas(64) T sIm[kBlock];
 };
