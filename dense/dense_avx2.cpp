@@ -1,23 +1,227 @@
-// avx2 path (placeholder: the reference kernels until the vector code lands).
-#include "dense/dense_paths.h"
+// avx2 path of the dense kernels: four doubles per vector, the blocked
+// drivers of dense_blocked.h with AVX2 tile kernels.  Every multiply and
+// add is a separate instruction with the reference's operand order (which
+// operand's NaN survives when both are NaN); see dense_paths.h.
+#include <immintrin.h>
 
+#include "dense/dense_blocked.h"
+#include "dense/dense_paths.h"
 #include "reference/reference.h"
 
 namespace gg::detail {
+namespace {
+
+#define GG_AVX2 __attribute__((target("avx2")))
+
+// a * b and a + b, a the instruction's first source operand.
+GG_AVX2 inline __m256d mul(__m256d a, __m256d b) {
+  __m256d r;
+  __asm__("vmulpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+  return r;
+}
+GG_AVX2 inline __m256d add(__m256d a, __m256d b) {
+  __m256d r;
+  __asm__("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
+  return r;
+}
+
+// Plain product tile: 8 rows (two vectors) x 6 columns, term a * b added
+// to the partial sum as (a * b) + sum.
+GG_AVX2 void plainTile(std::int32_t kc, const double *Ap, const double *Bp,
+                       double *const *dst, std::ptrdiff_t row, bool first) {
+  __m256d c00, c01, c02, c03, c04, c05, c10, c11, c12, c13, c14, c15;
+  if (first) {
+    c00 = c01 = c02 = c03 = c04 = c05 = _mm256_setzero_pd();
+    c10 = c11 = c12 = c13 = c14 = c15 = _mm256_setzero_pd();
+  } else {
+#define GG_LOAD(c) \
+  c0##c = _mm256_loadu_pd(dst[c] + row); \
+  c1##c = _mm256_loadu_pd(dst[c] + row + 4);
+    GG_LOAD(0) GG_LOAD(1) GG_LOAD(2) GG_LOAD(3) GG_LOAD(4) GG_LOAD(5)
+#undef GG_LOAD
+  }
+  for (std::int32_t j = 0; j < kc; ++j) {
+    const __m256d a0 = _mm256_load_pd(Ap), a1 = _mm256_load_pd(Ap + 4);
+    __m256d b;
+#define GG_STEP(c)                          \
+  b = _mm256_broadcast_sd(Bp + c);          \
+  c0##c = add(mul(a0, b), c0##c);           \
+  c1##c = add(mul(a1, b), c1##c);
+    GG_STEP(0) GG_STEP(1) GG_STEP(2) GG_STEP(3) GG_STEP(4) GG_STEP(5)
+#undef GG_STEP
+    Ap += 8;
+    Bp += 6;
+  }
+#define GG_STORE(c) \
+  _mm256_storeu_pd(dst[c] + row, c0##c); \
+  _mm256_storeu_pd(dst[c] + row + 4, c1##c);
+  GG_STORE(0) GG_STORE(1) GG_STORE(2) GG_STORE(3) GG_STORE(4) GG_STORE(5)
+#undef GG_STORE
+}
+
+// Scaled product tile: 8 rows x 4 columns, term (a * f) * b added as
+// ((a * f) * b) + sum, f the column's factor.
+GG_AVX2 void scaledTile(std::int32_t kc, const double *Ap, const double *Bp, const double *f,
+                        double *const *dst, std::ptrdiff_t row, bool first) {
+  __m256d c00, c01, c02, c03, c10, c11, c12, c13;
+  if (first) {
+    c00 = c01 = c02 = c03 = _mm256_setzero_pd();
+    c10 = c11 = c12 = c13 = _mm256_setzero_pd();
+  } else {
+#define GG_LOAD(c) \
+  c0##c = _mm256_loadu_pd(dst[c] + row); \
+  c1##c = _mm256_loadu_pd(dst[c] + row + 4);
+    GG_LOAD(0) GG_LOAD(1) GG_LOAD(2) GG_LOAD(3)
+#undef GG_LOAD
+  }
+  const __m256d f0 = _mm256_broadcast_sd(f), f1 = _mm256_broadcast_sd(f + 1);
+  const __m256d f2 = _mm256_broadcast_sd(f + 2), f3 = _mm256_broadcast_sd(f + 3);
+  for (std::int32_t j = 0; j < kc; ++j) {
+    const __m256d a0 = _mm256_load_pd(Ap), a1 = _mm256_load_pd(Ap + 4);
+    __m256d b;
+#define GG_STEP(c)                             \
+  b = _mm256_broadcast_sd(Bp + c);             \
+  c0##c = add(mul(mul(a0, f##c), b), c0##c);   \
+  c1##c = add(mul(mul(a1, f##c), b), c1##c);
+    GG_STEP(0) GG_STEP(1) GG_STEP(2) GG_STEP(3)
+#undef GG_STEP
+    Ap += 8;
+    Bp += 4;
+  }
+#define GG_STORE(c) \
+  _mm256_storeu_pd(dst[c] + row, c0##c); \
+  _mm256_storeu_pd(dst[c] + row + 4, c1##c);
+  GG_STORE(0) GG_STORE(1) GG_STORE(2) GG_STORE(3)
+#undef GG_STORE
+}
+
+struct Plain {
+  static constexpr std::int32_t MR = 8, NR = 6, BDup = 1;
+  static void run(std::int32_t kc, const double *Ap, const double *Bp, const double *,
+                  double *const *dst, std::ptrdiff_t row, bool first) {
+    plainTile(kc, Ap, Bp, dst, row, first);
+  }
+};
+
+struct Scaled {
+  static constexpr std::int32_t MR = 8, NR = 4, BDup = 1;
+  static void run(std::int32_t kc, const double *Ap, const double *Bp, const double *f,
+                  double *const *dst, std::ptrdiff_t row, bool first) {
+    scaledTile(kc, Ap, Bp, f, dst, row, first);
+  }
+};
+
+// Legendre rows: blocks of 16 points (four vectors) with the recurrence in
+// registers, every degree of a block before the next block; the last
+// vector of a tail is stored under a mask.
+//   t_l = ((x * a_l) * t_{l-1}) + (t_{l-2} * b_l),  T(k, l) = t_l * s_l.
+GG_AVX2 void legendreVectors(std::int32_t k, std::int32_t count, std::int32_t m, std::int32_t L,
+                             const double *x, const double *c, double *T) {
+  // count: 1 .. 16 points from row k; full vectors unless it is the tail.
+  const std::int32_t nv = (count + 3) / 4;
+  const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+  __m256d xv[4], t1[4], t2[4];
+  __m256i mask[4];
+  for (std::int32_t v = 0; v < nv; ++v) {
+    const std::int32_t left = count - 4 * v;
+    mask[v] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lane);
+    xv[v] = _mm256_maskload_pd(x + k + 4 * v, mask[v]);
+    t2[v] = _mm256_set1_pd(1.0);
+    t1[v] = xv[v];
+  }
+  const std::ptrdiff_t ld = m;
+  double *t = T + k;
+  {
+    const __m256d s = _mm256_broadcast_sd(c + 2);
+    for (std::int32_t v = 0; v < nv; ++v) _mm256_maskstore_pd(t + 4 * v, mask[v], mul(t2[v], s));
+  }
+  if (L < 2) return;
+  {
+    const __m256d s = _mm256_broadcast_sd(c + 5);
+    for (std::int32_t v = 0; v < nv; ++v)
+      _mm256_maskstore_pd(t + ld + 4 * v, mask[v], mul(t1[v], s));
+  }
+  for (std::int32_t l = 2; l < L; ++l) {
+    const __m256d a = _mm256_broadcast_sd(c + 3 * l), b = _mm256_broadcast_sd(c + 3 * l + 1);
+    const __m256d s = _mm256_broadcast_sd(c + 3 * l + 2);
+    double *col = t + ld * l;
+    for (std::int32_t v = 0; v < nv; ++v) {
+      const __m256d u = add(mul(mul(xv[v], a), t1[v]), mul(t2[v], b));
+      _mm256_maskstore_pd(col + 4 * v, mask[v], mul(u, s));
+      t2[v] = t1[v];
+      t1[v] = u;
+    }
+  }
+}
+
+GG_AVX2 void legendreBlock16(std::int32_t k, std::int32_t m, std::int32_t L, const double *x,
+                             const double *c, double *T) {
+  __m256d x0 = _mm256_loadu_pd(x + k), x1 = _mm256_loadu_pd(x + k + 4);
+  __m256d x2 = _mm256_loadu_pd(x + k + 8), x3 = _mm256_loadu_pd(x + k + 12);
+  const std::ptrdiff_t ld = m;
+  double *t = T + k;
+  const __m256d one = _mm256_set1_pd(1.0);
+  {
+    const __m256d s = _mm256_broadcast_sd(c + 2);
+    const __m256d v = mul(one, s);
+    _mm256_storeu_pd(t, v);
+    _mm256_storeu_pd(t + 4, v);
+    _mm256_storeu_pd(t + 8, v);
+    _mm256_storeu_pd(t + 12, v);
+  }
+  if (L < 2) return;
+  {
+    const __m256d s = _mm256_broadcast_sd(c + 5);
+    _mm256_storeu_pd(t + ld, mul(x0, s));
+    _mm256_storeu_pd(t + ld + 4, mul(x1, s));
+    _mm256_storeu_pd(t + ld + 8, mul(x2, s));
+    _mm256_storeu_pd(t + ld + 12, mul(x3, s));
+  }
+  __m256d p0 = one, p1 = one, p2 = one, p3 = one;  // t_{l-2}
+  __m256d q0 = x0, q1 = x1, q2 = x2, q3 = x3;      // t_{l-1}
+  for (std::int32_t l = 2; l < L; ++l) {
+    const __m256d a = _mm256_broadcast_sd(c + 3 * l), b = _mm256_broadcast_sd(c + 3 * l + 1);
+    const __m256d s = _mm256_broadcast_sd(c + 3 * l + 2);
+    double *col = t + ld * l;
+#define GG_STEP(v)                                             \
+  {                                                            \
+    const __m256d u = add(mul(mul(x##v, a), q##v), mul(p##v, b)); \
+    _mm256_storeu_pd(col + 4 * v, mul(u, s));                  \
+    p##v = q##v;                                               \
+    q##v = u;                                                  \
+  }
+    GG_STEP(0) GG_STEP(1) GG_STEP(2) GG_STEP(3)
+#undef GG_STEP
+  }
+}
+
+struct LegendreRows {
+  static constexpr std::int32_t kBlock = 16;
+  static void run(std::int32_t k0, std::int32_t k1, std::int32_t m, std::int32_t L,
+                  const double *x, const double *c, double *T) {
+    std::int32_t k = k0;
+    for (; k1 - k >= 16; k += 16) legendreBlock16(k, m, L, x, c, T);
+    if (k < k1) legendreVectors(k, k1 - k, m, L, x, c, T);
+  }
+};
+
+}  // namespace
 
 void PairedProducts_avx2(std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int32_t L,
                          const double *A, const double *B, const double *P, const double *w,
                          const double *cRe, const double *cIm, double *X, double *Yre, double *Yim) {
-  ref::PairedProducts(mA, mB, mP, L, A, B, P, w, cRe, cIm, X, Yre, Yim);
+  if (!blocked::pairedProducts<Scaled>(mA, mB, mP, L, A, B, P, w, cRe, cIm, X, Yre, Yim))
+    ref::PairedProducts(mA, mB, mP, L, A, B, P, w, cRe, cIm, X, Yre, Yim);
 }
 
 void LegendreTable_avx2(std::int32_t m, std::int32_t L, const double *x, double *T) {
-  ref::LegendreTable(m, L, x, T);
+  if (!blocked::legendreTable<LegendreRows>(m, L, x, T)) ref::LegendreTable(m, L, x, T);
 }
 
 void TruncatedProduct_avx2(std::int32_t mA, std::int32_t mB, std::int32_t L, const double *A,
                            const double *B, double *C) {
-  ref::TruncatedProduct(mA, mB, L, A, B, C);
+  if (!blocked::truncatedProduct<Plain>(mA, mB, L, A, B, C))
+    ref::TruncatedProduct(mA, mB, L, A, B, C);
 }
 
 }  // namespace gg::detail
