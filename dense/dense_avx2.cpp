@@ -24,6 +24,10 @@ GG_AVX2 inline __m256d add(__m256d a, __m256d b) {
   __asm__("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "x"(b));
   return r;
 }
+// sum = term + sum, the term the first source operand.
+GG_AVX2 inline void accumulate(__m256d &sum, __m256d term) {
+  __asm__("vaddpd %0, %1, %0" : "+x"(sum) : "x"(term));
+}
 
 // Plain product tile: 8 rows (two vectors) x 6 columns, term a * b added
 // to the partial sum as (a * b) + sum.
@@ -40,18 +44,30 @@ GG_AVX2 void plainTile(std::int32_t kc, const double *Ap, const double *Bp,
     GG_LOAD(0) GG_LOAD(1) GG_LOAD(2) GG_LOAD(3) GG_LOAD(4) GG_LOAD(5)
 #undef GG_LOAD
   }
-  for (std::int32_t j = 0; j < kc; ++j) {
-    const __m256d a0 = _mm256_load_pd(Ap), a1 = _mm256_load_pd(Ap + 4);
-    __m256d b;
-#define GG_STEP(c)                          \
-  b = _mm256_broadcast_sd(Bp + c);          \
-  c0##c = add(mul(a0, b), c0##c);           \
-  c1##c = add(mul(a1, b), c1##c);
-    GG_STEP(0) GG_STEP(1) GG_STEP(2) GG_STEP(3) GG_STEP(4) GG_STEP(5)
-#undef GG_STEP
+  // Four j per pass with constant offsets (one pointer update per pass).
+#define GG_COL(c, j)                        \
+  b = _mm256_broadcast_sd(Bp + 6 * j + c);  \
+  accumulate(c0##c, mul(a0, b));            \
+  accumulate(c1##c, mul(a1, b));
+#define GG_J(j)                                                          \
+  {                                                                      \
+    const __m256d a0 = _mm256_load_pd(Ap + 8 * j), a1 = _mm256_load_pd(Ap + 8 * j + 4); \
+    __m256d b;                                                           \
+    GG_COL(0, j) GG_COL(1, j) GG_COL(2, j) GG_COL(3, j) GG_COL(4, j) GG_COL(5, j) \
+  }
+  std::int32_t j = 0;
+  for (; j + 4 <= kc; j += 4) {
+    GG_J(0) GG_J(1) GG_J(2) GG_J(3)
+    Ap += 32;
+    Bp += 24;
+  }
+  for (; j < kc; ++j) {
+    GG_J(0)
     Ap += 8;
     Bp += 6;
   }
+#undef GG_J
+#undef GG_COL
 #define GG_STORE(c) \
   _mm256_storeu_pd(dst[c] + row, c0##c); \
   _mm256_storeu_pd(dst[c] + row + 4, c1##c);
@@ -76,18 +92,29 @@ GG_AVX2 void scaledTile(std::int32_t kc, const double *Ap, const double *Bp, con
   }
   const __m256d f0 = _mm256_broadcast_sd(f), f1 = _mm256_broadcast_sd(f + 1);
   const __m256d f2 = _mm256_broadcast_sd(f + 2), f3 = _mm256_broadcast_sd(f + 3);
-  for (std::int32_t j = 0; j < kc; ++j) {
-    const __m256d a0 = _mm256_load_pd(Ap), a1 = _mm256_load_pd(Ap + 4);
-    __m256d b;
-#define GG_STEP(c)                             \
-  b = _mm256_broadcast_sd(Bp + c);             \
-  c0##c = add(mul(mul(a0, f##c), b), c0##c);   \
-  c1##c = add(mul(mul(a1, f##c), b), c1##c);
-    GG_STEP(0) GG_STEP(1) GG_STEP(2) GG_STEP(3)
-#undef GG_STEP
+#define GG_COL(c, j)                         \
+  b = _mm256_broadcast_sd(Bp + 4 * j + c);   \
+  accumulate(c0##c, mul(mul(a0, f##c), b));  \
+  accumulate(c1##c, mul(mul(a1, f##c), b));
+#define GG_J(j)                                                          \
+  {                                                                      \
+    const __m256d a0 = _mm256_load_pd(Ap + 8 * j), a1 = _mm256_load_pd(Ap + 8 * j + 4); \
+    __m256d b;                                                           \
+    GG_COL(0, j) GG_COL(1, j) GG_COL(2, j) GG_COL(3, j)                  \
+  }
+  std::int32_t j = 0;
+  for (; j + 4 <= kc; j += 4) {
+    GG_J(0) GG_J(1) GG_J(2) GG_J(3)
+    Ap += 32;
+    Bp += 16;
+  }
+  for (; j < kc; ++j) {
+    GG_J(0)
     Ap += 8;
     Bp += 4;
   }
+#undef GG_J
+#undef GG_COL
 #define GG_STORE(c) \
   _mm256_storeu_pd(dst[c] + row, c0##c); \
   _mm256_storeu_pd(dst[c] + row + 4, c1##c);

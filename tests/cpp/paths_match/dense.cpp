@@ -101,7 +101,8 @@ TEST(DenseTruncatedProduct, MatchesReferenceOnSmallShapes) {
   const std::int32_t step = ggpaths::quick() ? 4 : 1;
   for (std::int32_t mA = 0; mA <= 17; mA += step)
     for (std::int32_t mB = 0; mB <= 17; mB += step)
-      for (std::int32_t L = 0; L <= 17; L += step) checkTruncated(gen, mA, mB, L, 0.05);
+      for (std::int32_t L = 0; L <= 17; L += step)
+        checkTruncated(gen, mA, mB, L, (mA + mB + L) % 3 == 2 ? 0.5 : 0.05);
 }
 
 TEST(DenseTruncatedProduct, MatchesReferenceOnLargeShapes) {
@@ -167,7 +168,9 @@ TEST(DensePairedProducts, MatchesReferenceOnSmallShapes) {
       for (std::int32_t s = 0; s < shapes; ++s) {
         const std::int32_t mA = (s * 7 + variant) % 18, mB = (s * 5 + 3 * variant + L) % 18;
         const std::int32_t mP = (s + 2 * variant + L) % 18;
-        checkPaired(gen, {mA, mB, mP, L, (variant & 1) != 0, (variant & 2) != 0, 0.05});
+        // Every third case is mostly edge values, so that NaNs meet NaNs.
+        const double special = s % 3 == 2 ? 0.5 : 0.05;
+        checkPaired(gen, {mA, mB, mP, L, (variant & 1) != 0, (variant & 2) != 0, special});
       }
 }
 
