@@ -138,97 +138,92 @@ struct Scaled {
   }
 };
 
-// Legendre rows: blocks of 16 points (four vectors) with the recurrence in
-// registers, every degree of a block before the next block; the last
-// vector of a tail is stored under a mask.
+// Legendre rows in runs of up to kRun points, every degree of a run before
+// the next run: the two previous degrees wait in L1 buffers, and each
+// degree's values go to T as one contiguous run through a staging buffer,
+// whole aligned cache lines with non-temporal stores when `stream`, the
+// partial lines at both ends with ordinary ones.
 //   t_l = ((x * a_l) * t_{l-1}) + (t_{l-2} * b_l),  T(k, l) = t_l * s_l.
-GG_AVX2 void legendreVectors(std::int32_t k, std::int32_t count, std::int32_t m, std::int32_t L,
-                             const double *x, const double *c, double *T) {
-  // count: 1 .. 16 points from row k; full vectors unless it is the tail.
-  const std::int32_t nv = (count + 3) / 4;
-  const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
-  __m256d xv[4], t1[4], t2[4];
-  __m256i mask[4];
-  for (std::int32_t v = 0; v < nv; ++v) {
-    const std::int32_t left = count - 4 * v;
-    mask[v] = _mm256_cmpgt_epi64(_mm256_set1_epi64x(left), lane);
-    xv[v] = _mm256_maskload_pd(x + k + 4 * v, mask[v]);
-    t2[v] = _mm256_set1_pd(1.0);
-    t1[v] = xv[v];
-  }
-  const std::ptrdiff_t ld = m;
-  double *t = T + k;
-  {
-    const __m256d s = _mm256_broadcast_sd(c + 2);
-    for (std::int32_t v = 0; v < nv; ++v) _mm256_maskstore_pd(t + 4 * v, mask[v], mul(t2[v], s));
-  }
-  if (L < 2) return;
-  {
-    const __m256d s = _mm256_broadcast_sd(c + 5);
-    for (std::int32_t v = 0; v < nv; ++v)
-      _mm256_maskstore_pd(t + ld + 4 * v, mask[v], mul(t1[v], s));
-  }
-  for (std::int32_t l = 2; l < L; ++l) {
-    const __m256d a = _mm256_broadcast_sd(c + 3 * l), b = _mm256_broadcast_sd(c + 3 * l + 1);
-    const __m256d s = _mm256_broadcast_sd(c + 3 * l + 2);
-    double *col = t + ld * l;
-    for (std::int32_t v = 0; v < nv; ++v) {
-      const __m256d u = add(mul(mul(xv[v], a), t1[v]), mul(t2[v], b));
-      _mm256_maskstore_pd(col + 4 * v, mask[v], mul(u, s));
-      t2[v] = t1[v];
-      t1[v] = u;
+constexpr std::int32_t kRun = 512;
+
+// Writes stage[0 .. n-1] to col[0 .. n-1].
+GG_AVX2 void putRun(const double *stage, std::int32_t n, double *col, bool stream) {
+  std::int32_t i = 0;
+  if (stream) {
+    const std::int32_t head = static_cast<std::int32_t>(((64 - (reinterpret_cast<std::uintptr_t>(col) & 63)) & 63) / 8);
+    if (head + 8 <= n) {
+      for (; i < head; ++i) col[i] = stage[i];
+      for (; i + 8 <= n; i += 8) {
+        _mm256_stream_pd(col + i, _mm256_loadu_pd(stage + i));
+        _mm256_stream_pd(col + i + 4, _mm256_loadu_pd(stage + i + 4));
+      }
     }
   }
+  for (; i + 4 <= n; i += 4) _mm256_storeu_pd(col + i, _mm256_loadu_pd(stage + i));
+  for (; i < n; ++i) col[i] = stage[i];
 }
 
-GG_AVX2 void legendreBlock16(std::int32_t k, std::int32_t m, std::int32_t L, const double *x,
-                             const double *c, double *T) {
-  __m256d x0 = _mm256_loadu_pd(x + k), x1 = _mm256_loadu_pd(x + k + 4);
-  __m256d x2 = _mm256_loadu_pd(x + k + 8), x3 = _mm256_loadu_pd(x + k + 12);
-  const std::ptrdiff_t ld = m;
-  double *t = T + k;
-  const __m256d one = _mm256_set1_pd(1.0);
+GG_AVX2 void legendreRun(std::int32_t k, std::int32_t n, std::int32_t m, std::int32_t L,
+                         const double *x, const double *c, double *T, bool stream) {
+  alignas(64) double bufP[kRun + 4], bufQ[kRun + 4], stage[kRun + 4];
+  double *p = bufP, *q = bufQ;  // t_{l-2}, t_{l-1}
+  const std::int32_t nv = n / 4, tail = n - 4 * nv;
+  const __m256i lane = _mm256_set_epi64x(3, 2, 1, 0);
+  const __m256i tailMask = _mm256_cmpgt_epi64(_mm256_set1_epi64x(tail), lane);
+
   {
-    const __m256d s = _mm256_broadcast_sd(c + 2);
-    const __m256d v = mul(one, s);
-    _mm256_storeu_pd(t, v);
-    _mm256_storeu_pd(t + 4, v);
-    _mm256_storeu_pd(t + 8, v);
-    _mm256_storeu_pd(t + 12, v);
+    const __m256d one = _mm256_set1_pd(1.0), s = _mm256_broadcast_sd(c + 2), v = mul(one, s);
+    for (std::int32_t i = 0; i < nv + (tail > 0); ++i) {
+      _mm256_store_pd(p + 4 * i, one);
+      _mm256_store_pd(stage + 4 * i, v);
+    }
+    putRun(stage, n, T + k, stream);
   }
   if (L < 2) return;
   {
     const __m256d s = _mm256_broadcast_sd(c + 5);
-    _mm256_storeu_pd(t + ld, mul(x0, s));
-    _mm256_storeu_pd(t + ld + 4, mul(x1, s));
-    _mm256_storeu_pd(t + ld + 8, mul(x2, s));
-    _mm256_storeu_pd(t + ld + 12, mul(x3, s));
+    for (std::int32_t i = 0; i < nv; ++i) {
+      const __m256d xv = _mm256_loadu_pd(x + k + 4 * i);
+      _mm256_store_pd(q + 4 * i, xv);
+      _mm256_store_pd(stage + 4 * i, mul(xv, s));
+    }
+    if (tail > 0) {
+      const __m256d xv = _mm256_maskload_pd(x + k + 4 * nv, tailMask);
+      _mm256_store_pd(q + 4 * nv, xv);
+      _mm256_store_pd(stage + 4 * nv, mul(xv, s));
+    }
+    putRun(stage, n, T + std::ptrdiff_t(m) + k, stream);
   }
-  __m256d p0 = one, p1 = one, p2 = one, p3 = one;  // t_{l-2}
-  __m256d q0 = x0, q1 = x1, q2 = x2, q3 = x3;      // t_{l-1}
   for (std::int32_t l = 2; l < L; ++l) {
-    const __m256d a = _mm256_broadcast_sd(c + 3 * l), b = _mm256_broadcast_sd(c + 3 * l + 1);
-    const __m256d s = _mm256_broadcast_sd(c + 3 * l + 2);
-    double *col = t + ld * l;
-#define GG_STEP(v)                                             \
-  {                                                            \
-    const __m256d u = add(mul(mul(x##v, a), q##v), mul(p##v, b)); \
-    _mm256_storeu_pd(col + 4 * v, mul(u, s));                  \
-    p##v = q##v;                                               \
-    q##v = u;                                                  \
-  }
-    GG_STEP(0) GG_STEP(1) GG_STEP(2) GG_STEP(3)
-#undef GG_STEP
+    const __m256d a = _mm256_broadcast_sd(c + 3 * std::ptrdiff_t(l)), b = _mm256_broadcast_sd(c + 3 * std::ptrdiff_t(l) + 1);
+    const __m256d s = _mm256_broadcast_sd(c + 3 * std::ptrdiff_t(l) + 2);
+    for (std::int32_t i = 0; i < nv; ++i) {
+      const __m256d xv = _mm256_loadu_pd(x + k + 4 * i);
+      const __m256d u = add(mul(mul(xv, a), _mm256_load_pd(q + 4 * i)), mul(_mm256_load_pd(p + 4 * i), b));
+      _mm256_store_pd(p + 4 * i, u);
+      _mm256_store_pd(stage + 4 * i, mul(u, s));
+    }
+    if (tail > 0) {
+      const __m256d xv = _mm256_maskload_pd(x + k + 4 * nv, tailMask);
+      const __m256d u = add(mul(mul(xv, a), _mm256_load_pd(q + 4 * nv)), mul(_mm256_load_pd(p + 4 * nv), b));
+      _mm256_store_pd(p + 4 * nv, u);
+      _mm256_store_pd(stage + 4 * nv, mul(u, s));
+    }
+    putRun(stage, n, T + std::ptrdiff_t(l) * m + k, stream);
+    double *t = p;
+    p = q;
+    q = t;
   }
 }
 
 struct LegendreRows {
-  static constexpr std::int32_t kBlock = 16;
+  static constexpr std::int32_t kBlock = 64;
   static void run(std::int32_t k0, std::int32_t k1, std::int32_t m, std::int32_t L,
                   const double *x, const double *c, double *T) {
-    std::int32_t k = k0;
-    for (; k1 - k >= 16; k += 16) legendreBlock16(k, m, L, x, c, T);
-    if (k < k1) legendreVectors(k, k1 - k, m, L, x, c, T);
+    const bool stream = blocked::streamTable(m, L, T);
+    for (std::int32_t k = k0; k < k1; k += kRun)
+      legendreRun(k, k1 - k < kRun ? k1 - k : kRun, m, L, x, c, T, stream);
+    if (stream) _mm_sfence();
   }
 };
 

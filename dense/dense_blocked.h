@@ -398,10 +398,19 @@ bool pairedProducts(std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int3
 inline void legendreCoefficients(std::int32_t L, double *c) {
   for (std::int32_t l = 0; l < L; ++l) {
     const double d = l;
-    c[3 * l] = l >= 2 ? ((d + d) - 1.0) / d : 0.0;
-    c[3 * l + 1] = l >= 2 ? (-(d - 1.0)) / d : 0.0;
-    c[3 * l + 2] = std::sqrt(l + 0.5);
+    double *cl = c + 3 * std::ptrdiff_t(l);
+    cl[0] = l >= 2 ? ((d + d) - 1.0) / d : 0.0;
+    cl[1] = l >= 2 ? (-(d - 1.0)) / d : 0.0;
+    cl[2] = std::sqrt(l + 0.5);
   }
+}
+
+// Whether a Legendre table is written with non-temporal stores: when it is
+// larger than the caches would keep for its reader, and T is aligned to its
+// elements.
+constexpr std::int64_t kStreamBytes = std::int64_t(8) << 20;
+inline bool streamTable(std::int32_t m, std::int32_t L, const double *T) {
+  return std::int64_t(m) * L * 8 > kStreamBytes && (reinterpret_cast<std::uintptr_t>(T) & 7) == 0;
 }
 
 // Points below which a Legendre table stays on one thread, per degree.

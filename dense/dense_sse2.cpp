@@ -107,82 +107,92 @@ struct Scaled {
   }
 };
 
-// Legendre rows: blocks of 8 points (four vectors) with the recurrence in
-// registers, every degree of a block before the next block.
+// Legendre rows in runs of up to kRun points, every degree of a run before
+// the next run: the two previous degrees wait in L1 buffers, and each
+// degree's values go to T as one contiguous run through a staging buffer,
+// whole aligned cache lines with non-temporal stores when `stream`, the
+// partial lines at both ends with ordinary ones.
 //   t_l = ((x * a_l) * t_{l-1}) + (t_{l-2} * b_l),  T(k, l) = t_l * s_l.
-void legendreBlock8(std::int32_t k, std::int32_t m, std::int32_t L, const double *x,
-                    const double *c, double *T) {
-  const __m128d x0 = _mm_loadu_pd(x + k), x1 = _mm_loadu_pd(x + k + 2);
-  const __m128d x2 = _mm_loadu_pd(x + k + 4), x3 = _mm_loadu_pd(x + k + 6);
-  const std::ptrdiff_t ld = m;
-  double *t = T + k;
-  const __m128d one = _mm_set1_pd(1.0);
+constexpr std::int32_t kRun = 512;
+
+// Writes stage[0 .. n-1] to col[0 .. n-1].
+void putRun(const double *stage, std::int32_t n, double *col, bool stream) {
+  std::int32_t i = 0;
+  if (stream) {
+    const std::int32_t head =
+        static_cast<std::int32_t>(((64 - (reinterpret_cast<std::uintptr_t>(col) & 63)) & 63) / 8);
+    if (head + 8 <= n) {
+      for (; i < head; ++i) col[i] = stage[i];
+      for (; i + 8 <= n; i += 8) {
+        _mm_stream_pd(col + i, _mm_loadu_pd(stage + i));
+        _mm_stream_pd(col + i + 2, _mm_loadu_pd(stage + i + 2));
+        _mm_stream_pd(col + i + 4, _mm_loadu_pd(stage + i + 4));
+        _mm_stream_pd(col + i + 6, _mm_loadu_pd(stage + i + 6));
+      }
+    }
+  }
+  for (; i + 2 <= n; i += 2) _mm_storeu_pd(col + i, _mm_loadu_pd(stage + i));
+  for (; i < n; ++i) col[i] = stage[i];
+}
+
+void legendreRun(std::int32_t k, std::int32_t n, std::int32_t m, std::int32_t L, const double *x,
+                 const double *c, double *T, bool stream) {
+  alignas(64) double bufP[kRun + 2], bufQ[kRun + 2], stage[kRun + 2] = {};
+  double *p = bufP, *q = bufQ;  // t_{l-2}, t_{l-1}
+  const std::int32_t nv = n / 2, tail = n - 2 * nv;
+  // The points of vector i (the last one of an odd run holds one).
+  auto points = [&](std::int32_t i) {
+    return i < nv ? _mm_loadu_pd(x + k + 2 * i) : _mm_load_sd(x + k + 2 * i);
+  };
+  const std::int32_t vectors = nv + tail;
   {
-    const __m128d v = mul(one, _mm_set1_pd(c[2]));
-    _mm_storeu_pd(t, v);
-    _mm_storeu_pd(t + 2, v);
-    _mm_storeu_pd(t + 4, v);
-    _mm_storeu_pd(t + 6, v);
+    const __m128d one = _mm_set1_pd(1.0), v = mul(one, _mm_set1_pd(c[2]));
+    for (std::int32_t i = 0; i < vectors; ++i) {
+      _mm_store_pd(p + 2 * i, one);
+      _mm_store_pd(stage + 2 * i, v);
+    }
+    putRun(stage, n, T + k, stream);
   }
   if (L < 2) return;
   {
     const __m128d s = _mm_set1_pd(c[5]);
-    _mm_storeu_pd(t + ld, mul(x0, s));
-    _mm_storeu_pd(t + ld + 2, mul(x1, s));
-    _mm_storeu_pd(t + ld + 4, mul(x2, s));
-    _mm_storeu_pd(t + ld + 6, mul(x3, s));
+    for (std::int32_t i = 0; i < vectors; ++i) {
+      const __m128d xv = points(i);
+      _mm_store_pd(q + 2 * i, xv);
+      _mm_store_pd(stage + 2 * i, mul(xv, s));
+    }
+    putRun(stage, n, T + std::ptrdiff_t(m) + k, stream);
   }
-  __m128d p0 = one, p1 = one, p2 = one, p3 = one;  // t_{l-2}
-  __m128d q0 = x0, q1 = x1, q2 = x2, q3 = x3;      // t_{l-1}
   for (std::int32_t l = 2; l < L; ++l) {
-    const __m128d a = _mm_set1_pd(c[3 * l]), b = _mm_set1_pd(c[3 * l + 1]);
-    const __m128d s = _mm_set1_pd(c[3 * l + 2]);
-    double *col = t + ld * l;
-#define GG_STEP(v)                                                \
-  {                                                               \
-    const __m128d u = add(mul(mul(x##v, a), q##v), mul(p##v, b)); \
-    _mm_storeu_pd(col + 2 * v, mul(u, s));                        \
-    p##v = q##v;                                                  \
-    q##v = u;                                                     \
-  }
-    GG_STEP(0) GG_STEP(1) GG_STEP(2) GG_STEP(3)
-#undef GG_STEP
-  }
-}
-
-// One point (count 1) or two (count 2) from row k, in the low lanes.
-void legendreTail(std::int32_t k, std::int32_t count, std::int32_t m, std::int32_t L,
-                  const double *x, const double *c, double *T) {
-  const bool two = count == 2;
-  const __m128d xv = two ? _mm_loadu_pd(x + k) : _mm_load_sd(x + k);
-  const std::ptrdiff_t ld = m;
-  double *t = T + k;
-  auto put = [two](double *at, __m128d v) {
-    if (two)
-      _mm_storeu_pd(at, v);
-    else
-      _mm_store_sd(at, v);
-  };
-  __m128d p = _mm_set1_pd(1.0), q = xv;
-  put(t, mul(p, _mm_set1_pd(c[2])));
-  if (L < 2) return;
-  put(t + ld, mul(q, _mm_set1_pd(c[5])));
-  for (std::int32_t l = 2; l < L; ++l) {
-    const __m128d a = _mm_set1_pd(c[3 * l]), b = _mm_set1_pd(c[3 * l + 1]);
-    const __m128d u = add(mul(mul(xv, a), q), mul(p, b));
-    put(t + ld * l, mul(u, _mm_set1_pd(c[3 * l + 2])));
+    const double *cl = c + 3 * std::ptrdiff_t(l);
+    const __m128d a = _mm_set1_pd(cl[0]), b = _mm_set1_pd(cl[1]), s = _mm_set1_pd(cl[2]);
+    for (std::int32_t i = 0; i < nv; ++i) {
+      const __m128d xv = _mm_loadu_pd(x + k + 2 * i);
+      const __m128d u = add(mul(mul(xv, a), _mm_load_pd(q + 2 * i)), mul(_mm_load_pd(p + 2 * i), b));
+      _mm_store_pd(p + 2 * i, u);
+      _mm_store_pd(stage + 2 * i, mul(u, s));
+    }
+    if (tail > 0) {
+      const __m128d xv = _mm_load_sd(x + k + 2 * nv);
+      const __m128d u = add(mul(mul(xv, a), _mm_load_pd(q + 2 * nv)), mul(_mm_load_pd(p + 2 * nv), b));
+      _mm_store_pd(p + 2 * nv, u);
+      _mm_store_pd(stage + 2 * nv, mul(u, s));
+    }
+    putRun(stage, n, T + std::ptrdiff_t(l) * m + k, stream);
+    double *t = p;
     p = q;
-    q = u;
+    q = t;
   }
 }
 
 struct LegendreRows {
-  static constexpr std::int32_t kBlock = 8;
+  static constexpr std::int32_t kBlock = 64;
   static void run(std::int32_t k0, std::int32_t k1, std::int32_t m, std::int32_t L,
                   const double *x, const double *c, double *T) {
-    std::int32_t k = k0;
-    for (; k1 - k >= 8; k += 8) legendreBlock8(k, m, L, x, c, T);
-    for (; k < k1; k += 2) legendreTail(k, k1 - k >= 2 ? 2 : 1, m, L, x, c, T);
+    const bool stream = blocked::streamTable(m, L, T);
+    for (std::int32_t k = k0; k < k1; k += kRun)
+      legendreRun(k, k1 - k < kRun ? k1 - k : kRun, m, L, x, c, T, stream);
+    if (stream) _mm_sfence();
   }
 };
 

@@ -221,7 +221,10 @@ TEST(DenseLegendreTable, MatchesReference) {
   for (std::int32_t L : Ls)
     for (std::int32_t m = 0; m <= mMax; ++m) checkLegendre(gen, m, L);
   checkLegendre(gen, ggpaths::quick() ? 100 : 1237, 300);
-  if (!ggpaths::quick()) checkLegendre(gen, 3001, 57);
+  if (ggpaths::quick()) return;
+  checkLegendre(gen, 3001, 57);
+  // Large enough (over 8 MiB) to be written with non-temporal stores.
+  checkLegendre(gen, 2999, 361);
 }
 
 }  // namespace
