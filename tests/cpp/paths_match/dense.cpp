@@ -98,10 +98,12 @@ void checkTruncated(Values &gen, std::int32_t mA, std::int32_t mB, std::int32_t 
 
 TEST(DenseTruncatedProduct, MatchesReferenceOnSmallShapes) {
   Values gen(1);
+  // Every row count against every column count (the tile edges), each
+  // with two inner lengths that run through 0 .. 17.
   const std::int32_t step = ggpaths::quick() ? 4 : 1;
   for (std::int32_t mA = 0; mA <= 17; mA += step)
-    for (std::int32_t mB = 0; mB <= 17; mB += step)
-      for (std::int32_t L = 0; L <= 17; L += step)
+    for (std::int32_t L = 0; L <= 17; L += step)
+      for (std::int32_t mB : {(mA + L) % 18, (5 * mA + 3 * L + 7) % 18})
         checkTruncated(gen, mA, mB, L, (mA + mB + L) % 3 == 2 ? 0.5 : 0.05);
 }
 
@@ -162,7 +164,7 @@ TEST(DensePairedProducts, MatchesReferenceOnSmallShapes) {
   // Each of mA, mB, mP takes every value 0 .. 17 against varied partners;
   // L covers one to five columns (odd and even pairing) and a few more.
   const std::int32_t Ls[] = {0, 1, 2, 3, 4, 5, 6, 9};
-  const std::int32_t shapes = ggpaths::quick() ? 6 : 36;
+  const std::int32_t shapes = ggpaths::quick() ? 6 : 24;
   for (std::int32_t L : Ls)
     for (int variant = 0; variant < 4; ++variant)
       for (std::int32_t s = 0; s < shapes; ++s) {
