@@ -16,6 +16,7 @@
 // tile kernels passed in as template arguments carry a target attribute.
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -44,6 +45,8 @@ struct Product {
 constexpr std::int32_t kKC = 256;
 constexpr std::int32_t kMC = 192;
 constexpr std::int32_t kNC = 2048;
+// Blocks per worker thread of a product split over threads.
+constexpr int kBlocksPerThread = 3;
 // Multiply-adds below which a product stays on one thread.
 constexpr std::int64_t kWorkPerThread = std::int64_t(1) << 21;
 
@@ -178,10 +181,13 @@ class Driver {
       block(p, b, s.get());
       return true;
     }
-    // One scratch area for all workers, each part at a 64-byte boundary.
+    // More blocks than workers, taken in turn from a shared counter, so
+    // that a worker slowed down (by other processes on its core) holds up
+    // little; every block is computed alike whoever takes it.
+    const int parts = nt * kBlocksPerThread;
     std::size_t per = 0;
-    for (int t = 0; t < nt; ++t) {
-      const std::size_t need = scratchFor(p, blockOf(p.m, p.n, MR, NR, t, nt));
+    for (int t = 0; t < parts; ++t) {
+      const std::size_t need = scratchFor(p, blockOf(p.m, p.n, MR, NR, t, parts));
       if (need > per) per = need;
     }
     per = (per + 7) / 8 * 8;
@@ -189,8 +195,12 @@ class Driver {
     if (s.get() == nullptr) return false;
     double *base = s.get();
     const Product *pp = &p;
-    threads::run(nt, [pp, base, per](int part, int n) {
-      block(*pp, blockOf(pp->m, pp->n, MR, NR, part, n), base + per * std::size_t(part));
+    std::atomic<int> next{0};
+    std::atomic<int> *counter = &next;
+    threads::run(nt, [pp, base, per, parts, counter](int part, int) {
+      double *mine = base + per * std::size_t(part);
+      for (int b = counter->fetch_add(1); b < parts; b = counter->fetch_add(1))
+        block(*pp, blockOf(pp->m, pp->n, MR, NR, b, parts), mine);
     });
     return true;
   }
