@@ -1,7 +1,9 @@
 // avx2 path of the dense kernels: four doubles per vector, the blocked
 // drivers of dense_blocked.h with AVX2 tile kernels.  Every multiply and
-// add is a separate instruction with the reference's operand order (which
-// operand's NaN survives when both are NaN); see dense_paths.h.
+// add is one instruction (inline assembly) with a fixed operand order: the
+// product or term comes first, the partial sum second, as in the optimised
+// reference kernels, so that where two NaNs meet the result does not hang
+// on the compiler's choices.
 #include <immintrin.h>
 
 #include "dense/dense_blocked.h"
