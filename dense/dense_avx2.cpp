@@ -223,8 +223,10 @@ struct LegendreRows {
   static void run(std::int32_t k0, std::int32_t k1, std::int32_t m, std::int32_t L,
                   const double *x, const double *c, double *T) {
     const bool stream = blocked::streamTable(m, L, T);
-    for (std::int32_t k = k0; k < k1; k += kRun)
-      legendreRun(k, k1 - k < kRun ? k1 - k : kRun, m, L, x, c, T, stream);
+    for (std::int32_t k = k0, n; k < k1; k += n) {
+      n = k1 - k < kRun ? k1 - k : kRun;
+      legendreRun(k, n, m, L, x, c, T, stream);
+    }
     if (stream) _mm_sfence();
   }
 };

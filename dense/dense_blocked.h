@@ -12,8 +12,9 @@
 // rows and columns beyond the edges are padded in the packed copies and
 // their results discarded.
 //
-// Every function here is compiled for the baseline instruction set; only the
-// tile kernels passed in as template arguments carry a target attribute.
+// Every function here is compiled for the baseline instruction set; only
+// the kernels passed in as template arguments call functions with a target
+// attribute.
 #pragma once
 
 #include <atomic>
@@ -21,7 +22,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 
 #include "common/threads.h"
 
@@ -47,7 +47,7 @@ constexpr std::int32_t kMC = 192;
 constexpr std::int32_t kNC = 2048;
 // Blocks per worker thread of a product split over threads.
 constexpr int kBlocksPerThread = 3;
-// Multiply-adds below which a product stays on one thread.
+// Multiply-adds per thread at least: smaller products stay on one thread.
 constexpr std::int64_t kWorkPerThread = std::int64_t(1) << 21;
 
 inline std::int32_t ceilDiv(std::int64_t a, std::int64_t b) {
@@ -70,14 +70,14 @@ class Scratch {
   double *p_ = nullptr;
 };
 
-// Rows [r0, r1) and columns [c0, c1) of the output owned by one worker.
+// Rows [r0, r1) and columns [c0, c1) of one block of the output.
 struct Block {
   std::int32_t r0, r1, c0, c1;
 };
 
-// Splits rows (in tiles of mr) and columns (tiles of nr) over nt workers as
-// a grid tr x tc = nt, chosen to make the largest block smallest and, among
-// equal ones, the blocks squarest (least packing).
+// Block `part` of nt: rows (in tiles of mr) and columns (tiles of nr) split
+// as a grid tr x tc = nt, chosen to make the largest block smallest and,
+// among equal ones, the blocks squarest (least packing).
 inline Block blockOf(std::int32_t m, std::int32_t n, std::int32_t mr, std::int32_t nr, int part,
                      int nt) {
   const std::int32_t tilesR = ceilDiv(m, mr), tilesC = ceilDiv(n, nr);
@@ -97,9 +97,8 @@ inline Block blockOf(std::int32_t m, std::int32_t n, std::int32_t mr, std::int32
   }
   const int tc = nt / bestR, pr = part / tc, pc = part % tc;
   auto split = [](std::int32_t tiles, int parts, int at, std::int32_t unit, std::int32_t size) {
-    const std::int64_t t = std::int64_t(tiles) * at / parts;
-    const std::int32_t e = static_cast<std::int32_t>(t) * unit;
-    return e < size ? e : size;
+    const std::int64_t e = std::int64_t(tiles) * at / parts * unit;
+    return e < size ? static_cast<std::int32_t>(e) : size;
   };
   return {split(tilesR, bestR, pr, mr, m), split(tilesR, bestR, pr + 1, mr, m),
           split(tilesC, tc, pc, nr, n), split(tilesC, tc, pc + 1, nr, n)};
@@ -152,14 +151,14 @@ class Driver {
 
     // j panels of (nearly) equal length, at most kKC, in increasing order.
     const std::int32_t panels = ceilDiv(p.K, kKC);
-    for (std::int32_t jc = b.c0; jc < b.c1; jc += kNC) {
-      const std::int32_t nc = b.c1 - jc < kNC ? b.c1 - jc : kNC;
+    for (std::int32_t jc = b.c0, nc; jc < b.c1; jc += nc) {
+      nc = b.c1 - jc < kNC ? b.c1 - jc : kNC;
       for (std::int32_t q = 0; q < panels; ++q) {
         const std::int32_t pc = static_cast<std::int32_t>(std::int64_t(p.K) * q / panels);
         const std::int32_t kc = static_cast<std::int32_t>(std::int64_t(p.K) * (q + 1) / panels) - pc;
         packRight(p, jc, nc, pc, kc, Bp, fp);
-        for (std::int32_t ic = b.r0; ic < b.r1; ic += kMC) {
-          const std::int32_t mc = b.r1 - ic < kMC ? b.r1 - ic : kMC;
+        for (std::int32_t ic = b.r0, mc; ic < b.r1; ic += mc) {
+          mc = b.r1 - ic < kMC ? b.r1 - ic : kMC;
           packLeft(p, ic, mc, pc, kc, Ap);
           tiles(p, ic, mc, jc, nc, kc, q == 0, Ap, Bp, fp, tile);
         }
@@ -423,7 +422,7 @@ inline bool streamTable(std::int32_t m, std::int32_t L, const double *T) {
   return std::int64_t(m) * L * 8 > kStreamBytes && (reinterpret_cast<std::uintptr_t>(T) & 7) == 0;
 }
 
-// Points below which a Legendre table stays on one thread, per degree.
+// Table elements per thread at least: smaller tables stay on one thread.
 constexpr std::int64_t kLegendreWorkPerThread = std::int64_t(1) << 18;
 
 // T (m x L) of the Legendre table through Rows::run(k0, k1, m, L, x, c, T),
@@ -440,10 +439,11 @@ bool legendreTable(std::int32_t m, std::int32_t L, const double *x, double *T) {
   const double *coef = c.get();
   threads::run(nt, [=](int part, int n) {
     const std::int64_t blocks = ceilDiv(m, Rows::kBlock);
-    const std::int32_t k0 = static_cast<std::int32_t>(blocks * part / n) * Rows::kBlock;
-    std::int32_t k1 = static_cast<std::int32_t>(blocks * (part + 1) / n) * Rows::kBlock;
-    if (k1 > m) k1 = m;
-    if (k0 < k1) Rows::run(k0, k1, m, L, x, coef, T);
+    const std::int64_t k0 = blocks * part / n * Rows::kBlock;
+    const std::int64_t k1 = blocks * (part + 1) / n * Rows::kBlock;
+    if (k0 < m)
+      Rows::run(static_cast<std::int32_t>(k0), static_cast<std::int32_t>(k1 < m ? k1 : m), m, L,
+                x, coef, T);
   });
   return true;
 }
