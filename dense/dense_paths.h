@@ -2,6 +2,9 @@
 // (dense_sse2.cpp, dense_avx2.cpp).  Each has the contract of the kernel of
 // the same name in dense_kernels.h and gives the reference kernels' bits;
 // the avx2 functions may be called only where simd::supported(avx2).
+// They use scratch memory of their own (packed panels, column tables) and
+// run the reference kernel instead when it cannot be had; in a threaded
+// build they split large calls over threads::forWork workers.
 #pragma once
 
 #include <cstdint>
