@@ -18,6 +18,7 @@ function bench_calls(label, outfile, threads, quick)
 %   quick: smaller sizes and fewer runs.
 
   fftw('threads', threads);
+  opts = struct('quick', logical(quick), 'threads', threads);
   rand('state', 42);  randn('state', 42);
   f = fopen(outfile, 'w');
   if (f < 0)
@@ -74,13 +75,13 @@ function bench_calls(label, outfile, threads, quick)
       adj = @() nufft2_adjoint(xi1, xi2, samples, N, N, tol);
       fwd = @() nufft2_forward(xi1, xi2, grid, tol);
     end
-    row(f, 'calls', 'nufft2_adjoint', N, K, tol, median_time(adj, quick));
-    row(f, 'calls', 'nufft2_forward', N, K, tol, median_time(fwd, quick));
+    row(f, 'calls', 'nufft2_adjoint', N, K, tol, median_time(adj, opts));
+    row(f, 'calls', 'nufft2_forward', N, K, tol, median_time(fwd, opts));
     if (tol == 0)
       % The forward call's own sort: the same keys, sorted with an order.
       h = floor(N / 2);
       keys = xi1 - fix(xi1 / h) * h;
-      row(f, 'sort', 'sort', N, K, 0, median_time(@() sort_order(keys), quick));
+      row(f, 'sort', 'sort', N, K, 0, median_time(@() sort_order(keys), opts));
     end
   end
 
@@ -98,39 +99,58 @@ function bench_calls(label, outfile, threads, quick)
       name = sprintf('%d x %d * %d x %d', s(1), s(2), s(2), s(3));
     end
     A = randn(s(1), s(2));  B = randn(s(2), s(3));
-    drow(f, 'dense', 'truncated_product', name, median_time(@() truncated_product(A, B, s(3)), quick));
-    drow(f, 'host', 'truncated_product', name, median_time(@() A * B, quick));
+    t = median_time({@() truncated_product(A, B, s(3)), @() A * B}, opts);
+    drow(f, 'dense', 'truncated_product', name, t(1));
+    drow(f, 'host', 'truncated_product', name, t(2));
   end
   n = paired;
   A = randn(n);  B = randn(n);  P = randn(n);  w = rand(1, n) + 0.5;
   c = complex(randn(1, n), randn(1, n));
   name = sprintf('n = %d, X and Y', n);
-  drow(f, 'dense', 'paired_products', name, median_time(@() paired_pair(A, B, P, n, w, c), quick));
-  drow(f, 'host', 'paired_products', name, median_time(@() host_pair(A, B, P, w), quick));
+  t = median_time({@() paired_pair(A, B, P, n, w, c), @() host_pair(A, B, P, w)}, opts);
+  drow(f, 'dense', 'paired_products', name, t(1));
+  drow(f, 'host', 'paired_products', name, t(2));
   m = table(1);  L = table(2);
   x = 2 * rand(m, 1) - 1;
   name = sprintf('m = %d, L = %d', m, L);
-  drow(f, 'dense', 'legendre_table', name, median_time(@() legendre_table(x, L), quick));
-  drow(f, 'host', 'legendre_table', name, median_time(@() ones(m, L), quick));
+  t = median_time({@() legendre_table(x, L), @() ones(m, L)}, opts);
+  drow(f, 'dense', 'legendre_table', name, t(1));
+  drow(f, 'host', 'legendre_table', name, t(2));
 end
 
-function t = median_time(fn, quick)
-  % Median of several calls after a warm-up call; a call longer than a
-  % second is warm after its first run, which then counts, and three
+function t = median_time(fns, opts)
+  % The median of several calls of each function in fns (one function or a
+  % cell array, one after the other), after a warm-up call; a call longer
+  % than a second is warm after its first run, which then counts, and three
   % samples suffice.
-  wanted = 5;
-  if (quick)
-    wanted = 3;
+  if (! iscell(fns))
+    fns = {fns};
   end
-  t0 = tic;  fn();  first = toc(t0);
-  times = [];
-  if (first > 1)
-    times = first;  wanted = 3;
+  t = zeros(1, numel(fns));
+  for i = 1:numel(fns)
+    settle(opts);
+    wanted = 5 - 2 * opts.quick;
+    t0 = tic;  fns{i}();  first = toc(t0);
+    times = [];
+    if (first > 1)
+      times = first;  wanted = 3;
+    end
+    while (numel(times) < wanted)
+      t0 = tic;  fns{i}();  times(end + 1) = toc(t0);
+    end
+    t(i) = median(times);
   end
-  while (numel(times) < wanted)
-    t0 = tic;  fn();  times(end + 1) = toc(t0);
+end
+
+function settle(opts)
+  % With threads, idle workers of the last call (OpenBLAS's above all) keep
+  % spinning for a while and would steal cores from the next: wait, busy
+  % (a sleep would let this core's clock and caches go cold).
+  if (opts.threads > 1)
+    t0 = tic;
+    while (toc(t0) < 0.2)
+    end
   end
-  t = median(times);
 end
 
 function sort_order(keys)

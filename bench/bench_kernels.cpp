@@ -7,8 +7,8 @@
 //   bench_kernels --report FILE...
 //
 // A run prints markdown tables: each time is the median of several runs of
-// the kernel on inputs made once, with the speed-up over the reference in
-// parentheses.  Every timed output is hashed; a path whose hash differs from
+// the kernel on inputs made once (the variants of a case interleaved), with
+// the speed-up over the reference in parentheses.  Every timed output is hashed; a path whose hash differs from
 // the reference's is marked "(bits differ!)" -- the timing of a wrong kernel
 // means nothing.  --tsv also writes the raw rows, and --report merges the
 // rows of several runs (the default build's and the threaded build's) into
@@ -97,12 +97,15 @@ struct Results {
   std::vector<Row> rows;
 };
 
-// FNV-1a over the bytes of every output array.
+// FNV-1a over the 64-bit words of every output array.
 struct Hash {
   std::uint64_t h = 1469598103934665603ull;
   void add(const double *p, std::size_t n) {
-    const unsigned char *b = reinterpret_cast<const unsigned char *>(p);
-    for (std::size_t k = 0; k < n * sizeof(double); ++k) h = (h ^ b[k]) * 1099511628211ull;
+    for (std::size_t k = 0; k < n; ++k) {
+      std::uint64_t word;
+      std::memcpy(&word, p + k, sizeof word);
+      h = (h ^ word) * 1099511628211ull;
+    }
   }
   std::string text() const {
     char s[32];
@@ -120,42 +123,81 @@ double seconds(const std::function<void()> &f) {
   return std::chrono::duration<double>(t1 - t0).count();
 }
 
-// Median of several timed runs after one warm-up run.  A call that takes
-// more than a second is warm after its first run, which then counts as a
-// sample, and three samples suffice.
-std::pair<double, int> median(const std::function<void()> &f, const Options &o) {
-  const int wanted = o.quick ? 3 : 5;
-  std::vector<double> t;
-  const double first = seconds(f);
-  int runs = wanted;
-  if (first > 1.0) {
-    t.push_back(first);
-    runs = 3;
-  }
-  while (static_cast<int>(t.size()) < runs) t.push_back(seconds(f));
+double median(std::vector<double> t) {
   std::sort(t.begin(), t.end());
   const std::size_t n = t.size();
-  return {n % 2 ? t[n / 2] : 0.5 * (t[n / 2 - 1] + t[n / 2]), static_cast<int>(n)};
+  return n % 2 ? t[n / 2] : 0.5 * (t[n / 2 - 1] + t[n / 2]);
 }
 
-// A kernel to time: run() computes into the case's outputs, hash() reads them.
+// A kernel to time: run() computes into the case's outputs.
 struct Variant {
   std::string name;
   std::function<void()> run;
   bool comparable;  // output defined to equal the reference's bits
+  int threads = 1;  // threads it runs on
 };
 
+// Spins on this thread for a while: idle workers of a multi-threaded run
+// (OpenBLAS's above all) keep spinning before they sleep and would steal
+// cores from the next run.  A spin, unlike a sleep, keeps this core's clock
+// and caches where the timed runs have them.
+void settle() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+  while (std::chrono::steady_clock::now() < until) {
+  }
+}
+
+// Samples of one variant: a warm-up run (after which hash() is taken), then
+// timed runs until it has `wanted` of them; a run longer than a second is
+// warm after the first, which then counts, and three samples suffice.
+struct Samples {
+  std::vector<double> t;
+  std::size_t wanted;
+  std::string hash = "-";
+};
+
+Samples warmUp(const Variant &v, const Options &o, const std::function<std::string()> &hash) {
+  Samples s{{}, static_cast<std::size_t>(o.quick ? 3 : 5)};
+  const double first = seconds(v.run);
+  if (v.comparable) s.hash = hash();
+  if (first > 1.0) {
+    s.t.push_back(first);
+    s.wanted = 3;
+  }
+  return s;
+}
+
+// Times the variants of one case.  The kernels (every comparable variant)
+// are interleaved: a warm-up round, then rounds that run each once, so that
+// a change of load on the machine meets all of them alike.  The baselines
+// follow, each on its own, with a pause after a multi-threaded one.  Each
+// figure is the median of 5 samples (3 with --quick).
 void timeCase(Results &res, const Options &o, const std::string &section,
               const std::string &kernel, const std::string &label,
               const std::vector<Variant> &variants, const std::function<std::string()> &hash) {
-  for (const Variant &v : variants) {
-    // Idle worker threads of the previous variant (OpenMP's, OpenBLAS's)
-    // spin for a while before they sleep; let them settle first.
-    if (threadedBuild()) std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto [t, n] = median(v.run, o);
-    Row r{section, kernel, label, v.name, t, n, v.comparable ? hash() : "-"};
+  const std::size_t n = variants.size();
+  std::vector<Samples> s(n);
+  std::vector<std::size_t> kernels, baselines;
+  for (std::size_t i = 0; i < n; ++i) (variants[i].comparable ? kernels : baselines).push_back(i);
+  for (std::size_t i : kernels) s[i] = warmUp(variants[i], o, hash);
+  for (bool more = true; more;) {
+    more = false;
+    for (std::size_t i : kernels) {
+      if (s[i].t.size() >= s[i].wanted) continue;
+      s[i].t.push_back(seconds(variants[i].run));
+      more = more || s[i].t.size() < s[i].wanted;
+    }
+  }
+  for (std::size_t i : baselines) {
+    s[i] = warmUp(variants[i], o, hash);
+    while (s[i].t.size() < s[i].wanted) s[i].t.push_back(seconds(variants[i].run));
+    if (variants[i].threads > 1) settle();
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    Row r{section,      kernel, label, variants[i].name, median(s[i].t),
+          static_cast<int>(s[i].t.size()), s[i].hash};
     std::fprintf(stderr, "  %-22s %-26s %-16s %10.4f s\n", kernel.c_str(), label.c_str(),
-                 v.name.c_str(), t);
+                 variants[i].name.c_str(), r.seconds);
     res.rows.push_back(r);
   }
 }
@@ -184,7 +226,7 @@ std::vector<Variant> pathVariants(const Options &o, const std::function<void()> 
                    onDefault();
                    gg::threads::setCount(1);
                  },
-                 true});
+                 true, o.threads});
   } else {
     for (Path p : gg::simd::kAllPaths)
       if (gg::simd::supported(p)) v.push_back({gg::simd::name(p), onPath(p), true});
@@ -369,7 +411,7 @@ void benchTruncated(Results &res, const Options &o, std::int32_t mA, std::int32_
                  openblas_set_num_threads(nb);
                  dgemm(mA, L, mB, a, b, c);
                },
-               false});
+               false, nb});
 #endif
   timeCase(res, o, "dense", "TruncatedProduct", label, v, [&] {
     Hash h;
@@ -406,7 +448,7 @@ void benchPaired(Results &res, const Options &o, std::int32_t n) {
                  dgemm(mA, L, mP, a, pw, x);
                  dgemm(mB, L, mP, b, pw, yr);
                },
-               false});
+               false, nb});
 #endif
   timeCase(res, o, "dense", "PairedProducts", "n = " + std::to_string(n) + ", X and Y", v, [&] {
     Hash h;
@@ -429,7 +471,7 @@ void benchLegendre(Results &res, const Options &o, std::int32_t m, std::int32_t 
       [=](Path p) -> std::function<void()> { return [=] { gg::LegendreTable(p, m, L, xp, t); }; },
       [=] { gg::LegendreTable(m, L, xp, t); });
   const int nb = baselineThreads(o);
-  v.push_back({baselineVariant(), [=] { storeLoop(t, out, nb); }, false});
+  v.push_back({baselineVariant(), [=] { storeLoop(t, out, nb); }, false, nb});
   timeCase(res, o, "dense", "LegendreTable",
            "m = " + std::to_string(m) + ", L = " + std::to_string(L), v, [&] {
              Hash h;
