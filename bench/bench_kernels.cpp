@@ -8,9 +8,9 @@
 //
 // A run prints markdown tables: each time is the median of several runs of
 // the kernel on inputs made once (the variants of a case interleaved), with
-// the speed-up over the reference in parentheses.  Every timed output is hashed; a path whose hash differs from
-// the reference's is marked "(bits differ!)" -- the timing of a wrong kernel
-// means nothing.  --tsv also writes the raw rows, and --report merges the
+// the speed-up over the reference in parentheses.  Every timed output is
+// hashed; a path whose hash differs from the reference's is marked
+// "(bits differ!)": the timing of a wrong kernel means nothing.  --tsv also writes the raw rows, and --report merges the
 // rows of several runs (the default build's and the threaded build's) into
 // one set of tables.
 //
@@ -89,7 +89,8 @@ struct Row {
   std::string hash;
 };
 
-// Facts about a run: build, threads, default path, baseline names.
+// Facts about a run ("build", "default-path", "threads", "threaded-path",
+// "dgemm", "transforms"): what the report's titles name.
 using Meta = std::map<std::string, std::string>;
 
 struct Results {
@@ -211,10 +212,10 @@ std::vector<double> uniform(std::size_t n, double lo, double hi, std::mt19937_64
   return v;
 }
 
-// The variants every kernel gets in this build: the reference (unless
-// skipped), then each supported path (default build) or the default path on
-// all threads (threaded build).  make(path, threaded) returns the kernel
-// call; the reference is make(scalar) on gg::ref, supplied separately.
+// The variants every kernel gets in this build: `reference` (the gg::ref
+// kernel, unless skipped), then each supported path on one thread, onPath(p)
+// (default build), or the process's default path, onDefault(), on o.threads
+// threads (threaded build).
 std::vector<Variant> pathVariants(const Options &o, const std::function<void()> &reference,
                                   const std::function<std::function<void()>(Path)> &onPath,
                                   const std::function<void()> &onDefault) {
