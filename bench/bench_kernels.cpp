@@ -506,20 +506,26 @@ bool writeTsv(const Results &res, const std::string &file) {
   return static_cast<bool>(f);
 }
 
+// Rows of the threaded build keep their own reference apart, as
+// "reference@threads": the threaded figures are compared with the
+// reference timed in the same process, interleaved with them.
 bool readTsv(const std::string &file, Results &res) {
   std::ifstream f(file);
   if (!f) return false;
-  std::string line;
+  std::string line, build;
   while (std::getline(f, line)) {
     std::vector<std::string> cell;
     std::stringstream s(line);
     std::string c;
     while (std::getline(s, c, '\t')) cell.push_back(c);
     if (cell.size() == 3 && cell[0] == "#meta") {
+      if (cell[1] == "build") build = cell[2];
       // Facts of the first file win (the default build's, as listed first).
       res.meta.emplace(cell[1], cell[2]);
     } else if (cell.size() == 7) {
-      res.rows.push_back({cell[0], cell[1], cell[2], cell[3], std::atof(cell[4].c_str()),
+      const std::string variant =
+          build == "threads" && cell[3] == "reference" ? "reference@threads" : cell[3];
+      res.rows.push_back({cell[0], cell[1], cell[2], variant, std::atof(cell[4].c_str()),
                           std::atoi(cell[5].c_str()), cell[6]});
     }
   }
@@ -565,13 +571,17 @@ std::vector<Case> casesOf(const Results &res, const std::string &section) {
 }
 
 // "time (speed-up over the reference)", flagged when the bits differ.
+// The threaded variant is compared with the reference of its own run when
+// that is there.
 std::string cell(const Case &c, const std::string &variant) {
   auto it = c.by.find(variant);
   if (it == c.by.end()) return "";
   const Row &r = *it->second;
   std::string s = fmtTime(r.seconds);
-  auto ref = c.by.find("reference");
-  if (ref != c.by.end() && variant != "reference") {
+  auto ref = c.by.find(variant == "threads" && c.by.count("reference@threads")
+                           ? "reference@threads" : "reference");
+  if (ref == c.by.end()) ref = c.by.find("reference@threads");
+  if (ref != c.by.end() && ref->second != &r) {
     s += " (" + fmtRatio(ref->second->seconds / r.seconds) + "x)";
     if (r.hash != "-" && ref->second->hash != r.hash) s += " (bits differ!)";
   }
@@ -622,15 +632,18 @@ void printReport(const Results &res) {
   // Column titles by variant; the threaded build's default path on all cores.
   auto title = [&](const std::string &v) {
     if (v == "threads") return threadedName;
+    if (v == "reference@threads") return std::string("reference, threaded run");
     if (v == "baseline") return std::string("baseline, 1 thread");
     if (v == "baseline-threads") return "baseline, " + (threads.empty() ? "?" : threads) + " threads";
     return v;
   };
   const std::string fast = get("default-path");
-  const std::vector<std::string> order = {"reference", "scalar", "sse2", "avx2", "threads"};
+  const std::vector<std::string> order = {"reference", "scalar", "sse2", "avx2",
+                                          "reference@threads", "threads"};
 
-  std::printf("Kernels: medians, single core unless marked; in parentheses the speed-up over "
-              "the reference (reference time / time).\n\n");
+  std::printf("Kernels: medians, one thread unless marked; in parentheses the speed-up over the "
+              "reference timed in the same process (reference time / time; the threaded "
+              "build's reference against the default build's).\n\n");
   std::vector<Case> tr = casesOf(res, "transforms");
   if (!tr.empty()) {
     std::printf("Transform kernels, %s:\n\n", get("transforms").c_str());
