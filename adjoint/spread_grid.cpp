@@ -179,6 +179,168 @@ constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 // Samples per chunk and thread: the samples are split into bands one chunk
 // at a time, which bounds the memory of the split.
 constexpr std::size_t kChunkPerThread = std::size_t{1} << 14;
+// With threads, the columns are cut into about this many fine bands per
+// thread; each thread takes a contiguous run of them carrying about equal
+// work and spreads it in bands of at most `width` columns.
+constexpr std::int32_t kFinePerThread = 8;
+
+// The split of the samples into bands of padded columns.  Per chunk:
+// count() histograms each part's samples by the first fine band their
+// window touches and the number of further ones; plan() gives every thread
+// a run of fine bands and cuts it into bands, and places each band's
+// samples (part 0's, part 1's, ..., each in input order) into one array;
+// bandsOf() names the bands a sample goes into.
+class BandSplit {
+ public:
+  bool init(int threads, std::int32_t cols, std::int32_t L, std::int32_t width,
+            Allocations &mem) {
+    threads_ = threads;
+    cols_ = cols;
+    L_ = L;
+    width_ = width;
+    fine_ = width;
+    if (threads > 1) {
+      const std::int32_t perThread = kFinePerThread * threads;
+      fine_ = (cols + perThread - 1) / perThread;
+      if (fine_ < (L - 1 + 7) / 8) fine_ = (L - 1 + 7) / 8;
+      if (fine_ < 1) fine_ = 1;
+      if (fine_ > width) fine_ = width;
+    }
+    nf_ = (cols + fine_ - 1) / fine_;
+    D_ = (L - 1 + fine_ - 1) / fine_;
+    const std::size_t cells = static_cast<std::size_t>(nf_) * (D_ + 1);
+    hist_ = mem.zeroed<std::uint32_t>(cells * threads);
+    total_ = mem.zeroed<std::size_t>(cells);
+    touch_ = mem.zeroed<std::int64_t>(static_cast<std::size_t>(nf_) + 1);
+    group_ = mem.zeroed<std::int32_t>(static_cast<std::size_t>(threads) + 1);
+    bandLo_ = mem.zeroed<std::int32_t>(static_cast<std::size_t>(nf_) + 1);
+    bandOf_ = mem.zeroed<std::int32_t>(static_cast<std::size_t>(nf_));
+    next_ = mem.zeroed<std::size_t>(static_cast<std::size_t>(nf_) * threads);
+    start_ = mem.zeroed<std::size_t>(static_cast<std::size_t>(nf_) + 1);
+    return hist_ != nullptr && total_ != nullptr && touch_ != nullptr && group_ != nullptr &&
+           bandLo_ != nullptr && bandOf_ != nullptr && next_ != nullptr && start_ != nullptr;
+  }
+
+  // Fine bands touched by a window starting at padded column c0.
+  void fineOf(std::int32_t c0, std::int32_t &first, std::int32_t &last) const {
+    first = c0 / fine_;
+    last = (c0 + L_ - 1) / fine_;
+    if (last > nf_ - 1) last = nf_ - 1;
+    if (first > last) first = last;
+  }
+
+  std::uint32_t *histogram(int part) {
+    std::uint32_t *h = hist_ + static_cast<std::size_t>(part) * nf_ * (D_ + 1);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(nf_) * (D_ + 1); ++i) h[i] = 0;
+    return h;
+  }
+  void count(std::uint32_t *h, std::int32_t c0) const {
+    std::int32_t first, last;
+    fineOf(c0, first, last);
+    ++h[static_cast<std::size_t>(first) * (D_ + 1) + (last - first)];
+  }
+
+  // Bands and places for the chunk just counted; the number of placed
+  // samples (a sample in several bands counts once per band).
+  std::size_t plan() {
+    const std::size_t cells = static_cast<std::size_t>(nf_) * (D_ + 1);
+    for (std::size_t i = 0; i < cells; ++i) {
+      std::size_t t = 0;
+      for (int p = 0; p < threads_; ++p) t += hist_[static_cast<std::size_t>(p) * cells + i];
+      total_[i] = t;
+    }
+    // Samples touching each fine band: the work it carries.
+    for (std::int32_t b = 0; b <= nf_; ++b) touch_[b] = 0;
+    for (std::int32_t first = 0; first < nf_; ++first)
+      for (std::int32_t d = 0; d <= D_; ++d) {
+        const std::int64_t t = static_cast<std::int64_t>(total_[static_cast<std::size_t>(first) * (D_ + 1) + d]);
+        touch_[first] += t;
+        touch_[first + d + 1 < nf_ ? first + d + 1 : nf_] -= t;
+      }
+    std::int64_t all = 0;
+    for (std::int32_t b = 0; b < nf_; ++b) {
+      if (b > 0) touch_[b] += touch_[b - 1];
+      all += touch_[b];
+    }
+    // Runs of fine bands with about equal work, one per thread, each cut
+    // into bands of at most width_ columns.
+    std::int32_t bands = 0, b = 0;
+    std::int64_t acc = 0;
+    for (int t = 0; t < threads_; ++t) {
+      const std::int32_t from = b;
+      if (t == threads_ - 1) {
+        b = nf_;
+      } else {
+        const std::int64_t goal = static_cast<std::int64_t>(share(static_cast<std::size_t>(all), t + 1, threads_));
+        while (b < nf_ && acc + touch_[b] / 2 <= goal) acc += touch_[b++];
+      }
+      group_[t] = bands;
+      if (b > from) {
+        const std::int32_t span = columnOf(b) - columnOf(from);
+        const std::int32_t pieces = (span + width_ - 1) / width_;
+        for (std::int32_t i = 0; i < pieces; ++i) {
+          const std::int32_t lo = from + static_cast<std::int32_t>(share(b - from, i, pieces));
+          const std::int32_t hi = from + static_cast<std::int32_t>(share(b - from, i + 1, pieces));
+          if (hi == lo) continue;
+          bandLo_[bands] = lo;
+          for (std::int32_t f = lo; f < hi; ++f) bandOf_[f] = bands;
+          ++bands;
+        }
+      }
+    }
+    group_[threads_] = bands;
+    bandLo_[bands] = nf_;
+    // Exact counts per part and band: a sample goes into band [B0, B1] of
+    // fine bands when first <= B1 and first + d >= B0.
+    std::size_t at = 0;
+    for (std::int32_t band = 0; band < bands; ++band) {
+      const std::int32_t B0 = bandLo_[band], B1 = bandLo_[band + 1] - 1;
+      start_[band] = at;
+      for (int p = 0; p < threads_; ++p) {
+        const std::uint32_t *h = hist_ + static_cast<std::size_t>(p) * cells;
+        std::size_t n = 0;
+        for (std::int32_t first = B0 - D_ > 0 ? B0 - D_ : 0; first <= B1; ++first)
+          for (std::int32_t d = B0 - first > 0 ? B0 - first : 0; d <= D_; ++d)
+            n += h[static_cast<std::size_t>(first) * (D_ + 1) + d];
+        next_[static_cast<std::size_t>(p) * nf_ + band] = at;
+        at += n;
+      }
+    }
+    start_[bands] = at;
+    return at;
+  }
+
+  // Place of the next sample of `part` in band `band`, advanced.
+  std::size_t place(int part, std::int32_t band) {
+    return next_[static_cast<std::size_t>(part) * nf_ + band]++;
+  }
+  void bandsOf(std::int32_t c0, std::int32_t &b0, std::int32_t &b1) const {
+    std::int32_t first, last;
+    fineOf(c0, first, last);
+    b0 = bandOf_[first];
+    b1 = bandOf_[last];
+  }
+
+  // Bands of thread t, and each band's columns and samples.
+  std::int32_t firstBand(int t) const { return group_[t]; }
+  std::int32_t columnLo(std::int32_t band) const { return columnOf(bandLo_[band]); }
+  std::int32_t columnHi(std::int32_t band) const { return columnOf(bandLo_[band + 1]); }
+  std::size_t start(std::int32_t band) const { return start_[band]; }
+
+ private:
+  std::int32_t columnOf(std::int32_t fine) const {
+    const std::int64_t c = static_cast<std::int64_t>(fine) * fine_;
+    return c < cols_ ? static_cast<std::int32_t>(c) : cols_;
+  }
+
+  int threads_ = 1;
+  std::int32_t cols_ = 0, L_ = 1, width_ = 1, fine_ = 1, nf_ = 1, D_ = 0;
+  std::uint32_t *hist_ = nullptr;
+  std::size_t *total_ = nullptr;
+  std::int64_t *touch_ = nullptr;
+  std::int32_t *group_ = nullptr, *bandLo_ = nullptr, *bandOf_ = nullptr;
+  std::size_t *next_ = nullptr, *start_ = nullptr;
+};
 
 template <typename T>
 bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
@@ -200,103 +362,74 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   const std::int64_t work = static_cast<std::int64_t>(count) * L * L + std::int64_t{M} * N;
   const int threads = gg::threads::forWork(work, std::int64_t{1} << 20);
 
-  // Bands of `width` padded columns: band b holds columns
-  // [b * width, min((b + 1) * width, cols)).  With threads, at least two
-  // bands per thread, so that the bands can be shared out by their work.
+  // Widest band: its columns fit the core's cache, and it is no narrower
+  // than a window.
   const std::size_t columnBytes = static_cast<std::size_t>(stride) * sizeof(T) * planes;
   std::int32_t width = static_cast<std::int32_t>(
       kBandBytes / columnBytes < static_cast<std::size_t>(cols) ? kBandBytes / columnBytes : cols);
   if (width < L) width = L < cols ? L : cols;
-  if (threads > 1 && (cols + width - 1) / width < 2 * threads) {
-    const std::int32_t wanted = 2 * threads < cols ? 2 * threads : cols;
-    width = (cols + wanted - 1) / wanted;
-  }
-  const std::int32_t bands = (cols + width - 1) / width;
-  // Bands one window can touch.
-  const std::size_t perSample = static_cast<std::size_t>((L - 1 + width - 1) / width + 1);
 
   const std::size_t chunk = kChunkPerThread * static_cast<std::size_t>(threads);
-  const std::size_t chunkCap = count < chunk ? (count > 0 ? count : 1) : chunk;
 
   Allocations mem;
   // Both planes in one block, the second starting half a page after a page
   // boundary relative to the first, so that a cell's load in one plane never
   // looks like a recent store to the same cell of the other (the processor
   // compares the low 12 address bits first).
-  const std::size_t planeRoom = (planeSize * sizeof(T) + 4095) / 4096 * 4096 + 2048;
   if (planeSize > (static_cast<std::size_t>(-1) / 4) / sizeof(T)) return false;
+  const std::size_t planeRoom = (planeSize * sizeof(T) + 4095) / 4096 * 4096 + 2048;
   T *re = mem.zeroed<T>(planeRoom * planes / sizeof(T));
   T *im = planes == 2 && re != nullptr ? re + planeRoom / sizeof(T) : nullptr;
   T *E = mem.zeroed<T>(static_cast<std::size_t>(Elead) * L);
   double **rows = mem.zeroed<double *>(static_cast<std::size_t>(L));
   T *scratch = mem.zeroed<T>(static_cast<std::size_t>(Elead + slack) * threads);
-  Sample<T> *split = mem.zeroed<Sample<T>>(chunkCap * perSample);
-  // counts[p * bands + b]: samples of the chunk's part p in band b, then the
-  // position of the next one in `split`.
-  std::size_t *counts = mem.zeroed<std::size_t>(static_cast<std::size_t>(threads) * bands);
-  std::size_t *bandStart = mem.zeroed<std::size_t>(static_cast<std::size_t>(bands) + 1);
-  std::int32_t *group = mem.zeroed<std::int32_t>(static_cast<std::size_t>(threads) + 1);
-  if (re == nullptr || E == nullptr || rows == nullptr || scratch == nullptr || split == nullptr ||
-      counts == nullptr || bandStart == nullptr || group == nullptr)
+  BandSplit split;
+  if (re == nullptr || E == nullptr || rows == nullptr || scratch == nullptr ||
+      !split.init(threads, cols, L, width, mem))
     return false;
+  // The samples of one chunk, band by band; grown as a chunk needs.
+  Sample<T> *placed = nullptr;
+  std::size_t room = 0;
+  struct Release {
+    Sample<T> *&p;
+    ~Release() { std::free(p); }
+  } release{placed};
+
   fillTable(E, Elead, w, tau, rows);
   const Plan<T> plan{re, im, stride, E, Elead, L};
 
-  auto bandsOf = [&](std::size_t k, std::int32_t &b0, std::int32_t &b1) {
-    const std::int32_t c0 = originColumn(xc[k], N, T{});
-    b0 = c0 / width;
-    b1 = (c0 + L - 1) / width;
-    if (b1 > bands - 1) b1 = bands - 1;
-  };
-
   for (std::size_t k0 = 0; k0 < count; k0 += chunk) {
     const std::size_t n = count - k0 < chunk ? count - k0 : chunk;
-    // Count the chunk's samples per part and band.
     gg::threads::run(threads, [&](int part, int parts) {
-      std::size_t *c = counts + static_cast<std::size_t>(part) * bands;
-      for (std::int32_t b = 0; b < bands; ++b) c[b] = 0;
-      for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k) {
-        std::int32_t b0, b1;
-        bandsOf(k, b0, b1);
-        for (std::int32_t b = b0; b <= b1; ++b) ++c[b];
-      }
+      std::uint32_t *h = split.histogram(part);
+      for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k)
+        split.count(h, originColumn(xc[k], N, T{}));
     });
-    // Band b's samples: part 0's, then part 1's, ..., each in input order.
-    std::size_t at = 0;
-    for (std::int32_t b = 0; b < bands; ++b) {
-      bandStart[b] = at;
-      for (int p = 0; p < threads; ++p) {
-        const std::size_t c = counts[static_cast<std::size_t>(p) * bands + b];
-        counts[static_cast<std::size_t>(p) * bands + b] = at;
-        at += c;
-      }
-    }
-    bandStart[bands] = at;
-    // Threads take contiguous runs of bands with about equal sample counts.
-    group[0] = 0;
-    for (int t = 1, b = 0; t <= threads; ++t) {
-      const std::size_t goal = share(at, t, threads);
-      while (b < bands && (t == threads || bandStart[b + 1] <= goal)) ++b;
-      group[t] = b;
+    const std::size_t need = split.plan();
+    if (need > room) {
+      std::free(placed);
+      room = need + need / 4;
+      placed = room <= static_cast<std::size_t>(-1) / sizeof(Sample<T>)
+                   ? static_cast<Sample<T> *>(std::malloc(room * sizeof(Sample<T>)))
+                   : nullptr;
+      if (placed == nullptr) return false;
     }
     // Each part's samples, with their factors, into every band they touch.
     gg::threads::run(threads, [&](int part, int parts) {
-      std::size_t *next = counts + static_cast<std::size_t>(part) * bands;
       for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k) {
         const Sample<T> s = sampleOf(xr[k], xc[k], dRe[k], dIm != nullptr ? dIm[k] : 0.0, M, N,
                                      w, tau, T{});
         std::int32_t b0, b1;
-        bandsOf(k, b0, b1);
-        for (std::int32_t b = b0; b <= b1; ++b) split[next[b]++] = s;
+        split.bandsOf(s.C0, b0, b1);
+        for (std::int32_t b = b0; b <= b1; ++b) placed[split.place(part, b)] = s;
       }
     });
-    // Every band's samples, band by band.
+    // Every band's samples, each thread its own bands.
     gg::threads::run(threads, [&](int part, int) {
       T *fa = scratch + static_cast<std::size_t>(Elead + slack) * part;
-      for (std::int32_t b = group[part]; b < group[part + 1]; ++b) {
-        const std::int32_t cHi = (b + 1) * width < cols ? (b + 1) * width : cols;
-        kernel(plan, split + bandStart[b], bandStart[b + 1] - bandStart[b], b * width, cHi, fa);
-      }
+      for (std::int32_t b = split.firstBand(part); b < split.firstBand(part + 1); ++b)
+        kernel(plan, placed + split.start(b), split.start(b + 1) - split.start(b),
+               split.columnLo(b), split.columnHi(b), fa);
     });
   }
 
