@@ -30,6 +30,8 @@ struct Lanes64 {
   GG_LANE_OP V firstLanes(int n) {
     return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3)));
   }
+  GG_LANE_OP V loadOne(const T *p) { return _mm256_zextpd128_pd256(_mm_load_sd(p)); }
+  GG_LANE_OP void storeOne(T *p, V v) { _mm_store_sd(p, _mm256_castpd256_pd128(v)); }
 };
 
 struct Lanes32 {
@@ -46,6 +48,8 @@ struct Lanes32 {
   GG_LANE_OP V firstLanes(int n) {
     return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
   }
+  GG_LANE_OP V loadOne(const T *p) { return _mm256_zextps128_ps256(_mm_load_ss(p)); }
+  GG_LANE_OP void storeOne(T *p, V v) { _mm_store_ss(p, _mm256_castps256_ps128(v)); }
 };
 
 #include "adjoint/spread_window.h"

@@ -4,7 +4,9 @@
 //   GG_SPREAD_TARGET  the function attribute of their path, and
 //   lane types Lanes64 / Lanes32 (double / float) with
 //     T, V, W (lanes), set1, load (aligned), loadu, storeu, mul, add,
-//     select(mask, yes, no) (lanewise), firstLanes(n) (mask of lanes < n).
+//     select(mask, yes, no) (lanewise), firstLanes(n) (mask of lanes < n),
+//     loadOne(p) (element p[0] into lane 0, zero elsewhere), storeOne(p, v)
+//     (lane 0 of v into p[0]).
 // Everything here is a template instantiated in the including file, so each
 // path's copy is compiled for that path alone.
 //
@@ -13,19 +15,42 @@
 // runs its row's own fb chain (fb = eb0 * fa_p, then fb = fb * eb1 per
 // column), so every cell gets the reference's operations in the reference's
 // order; the fa_p come from the serial fa chain, computed first.  A window
-// column is contiguous in the column-major plane.  Lanes past the window's
-// last row (in the last vector) read the cells below it and write back what
+// column is contiguous in the column-major plane.  When the last vector has
+// one row, it loads and stores that row's cell alone; otherwise its lanes
+// past the window's last row read the cells below it and write back what
 // they read.
 
 #ifndef GG_SPREAD_TARGET
 #error "define GG_SPREAD_TARGET before including spread_window.h"
 #endif
 
+// How the last vector of a sweep meets the window's end: it is full, has
+// one row, or has the rows of mask `tail`.
+enum class Tail { none, one, masked };
+
+template <class A, Tail tailKind>
+GG_SPREAD_TARGET __attribute__((always_inline)) inline typename A::V loadCells(
+    const typename A::T *p) {
+  if (tailKind == Tail::one) return A::loadOne(p);
+  return A::loadu(p);
+}
+
+template <class A, Tail tailKind>
+GG_SPREAD_TARGET __attribute__((always_inline)) inline void storeCells(
+    typename A::T *p, typename A::V updated, typename A::V old, typename A::V tail) {
+  if (tailKind == Tail::one)
+    A::storeOne(p, updated);
+  else if (tailKind == Tail::masked)
+    A::storeu(p, A::select(tail, updated, old));
+  else
+    A::storeu(p, updated);
+}
+
 // One sweep: NV vectors of rows starting at window row p0, over window
-// columns q0 .. q1-1.  The last vector writes only its first lanes when
-// Tail (mask `tail`).  cre / cim point at row R0 + p0 of column C0, e at
-// element p0 of E's row 0, fa at fa_{p0}.
-template <class A, int NV, bool Tail, bool Complex>
+// columns q0 .. q1-1, the last vector ending as tailKind says.  cre / cim
+// point at row R0 + p0 of column C0, e at element p0 of E's row 0, fa at
+// fa_{p0}.
+template <class A, int NV, Tail tailKind, bool Complex>
 GG_SPREAD_TARGET __attribute__((always_inline)) inline void sweep(
     typename A::T *cre, typename A::T *cim, std::ptrdiff_t stride, const typename A::T *e,
     std::ptrdiff_t Elead, const typename A::T *fa, std::int32_t q0, std::int32_t q1,
@@ -50,15 +75,20 @@ GG_SPREAD_TARGET __attribute__((always_inline)) inline void sweep(
 #pragma GCC unroll 4
     for (int j = 0; j < NV; ++j) {
       const V v = A::mul(A::mul(w0, A::load(e + j * W)), fb[j]);
-      const V oldRe = A::loadu(cre + j * W);
-      V newRe = A::add(oldRe, A::mul(v, vre));
-      if (Tail && j == NV - 1) newRe = A::select(tail, newRe, oldRe);
-      A::storeu(cre + j * W, newRe);
-      if (Complex) {
-        const V oldIm = A::loadu(cim + j * W);
-        V newIm = A::add(oldIm, A::mul(v, vim));
-        if (Tail && j == NV - 1) newIm = A::select(tail, newIm, oldIm);
-        A::storeu(cim + j * W, newIm);
+      if (j < NV - 1) {
+        const V oldRe = A::loadu(cre + j * W);
+        A::storeu(cre + j * W, A::add(oldRe, A::mul(v, vre)));
+        if (Complex) {
+          const V oldIm = A::loadu(cim + j * W);
+          A::storeu(cim + j * W, A::add(oldIm, A::mul(v, vim)));
+        }
+      } else {
+        const V oldRe = loadCells<A, tailKind>(cre + j * W);
+        storeCells<A, tailKind>(cre + j * W, A::add(oldRe, A::mul(v, vre)), oldRe, tail);
+        if (Complex) {
+          const V oldIm = loadCells<A, tailKind>(cim + j * W);
+          storeCells<A, tailKind>(cim + j * W, A::add(oldIm, A::mul(v, vim)), oldIm, tail);
+        }
       }
       fb[j] = A::mul(fb[j], eb1);
     }
@@ -70,14 +100,21 @@ GG_SPREAD_TARGET __attribute__((always_inline)) inline void sweep(
 
 template <class A, int NV, bool Complex>
 GG_SPREAD_TARGET __attribute__((always_inline)) inline void lastSweep(
-    bool tail, typename A::T *cre, typename A::T *cim, std::ptrdiff_t stride,
+    Tail tailKind, typename A::T *cre, typename A::T *cim, std::ptrdiff_t stride,
     const typename A::T *e, std::ptrdiff_t Elead, const typename A::T *fa, std::int32_t q0,
     std::int32_t q1, const spreading::Sample<typename A::T> &f, typename A::T re,
     typename A::T im, typename A::V mask) {
-  if (tail)
-    sweep<A, NV, true, Complex>(cre, cim, stride, e, Elead, fa, q0, q1, f, re, im, mask);
-  else
-    sweep<A, NV, false, Complex>(cre, cim, stride, e, Elead, fa, q0, q1, f, re, im, mask);
+  switch (tailKind) {
+    case Tail::none:
+      sweep<A, NV, Tail::none, Complex>(cre, cim, stride, e, Elead, fa, q0, q1, f, re, im, mask);
+      break;
+    case Tail::one:
+      sweep<A, NV, Tail::one, Complex>(cre, cim, stride, e, Elead, fa, q0, q1, f, re, im, mask);
+      break;
+    case Tail::masked:
+      sweep<A, NV, Tail::masked, Complex>(cre, cim, stride, e, Elead, fa, q0, q1, f, re, im, mask);
+      break;
+  }
 }
 
 // The WindowKernel of spread_grid.h for lane type A.
@@ -91,7 +128,7 @@ GG_SPREAD_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
   const std::int32_t L = plan.L;
   const int vectors = (L + W - 1) / W;
   const int lastLanes = L - (vectors - 1) * W;
-  const bool tail = lastLanes < W;
+  const Tail tail = lastLanes == W ? Tail::none : lastLanes == 1 ? Tail::one : Tail::masked;
   const V mask = A::firstLanes(lastLanes);
   const std::ptrdiff_t stride = plan.stride, Elead = plan.Elead;
   for (std::size_t i = 0; i < count; ++i) {
@@ -111,7 +148,7 @@ GG_SPREAD_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
     T *cim = Complex ? plan.im + origin : nullptr;
     int v = 0;
     for (; vectors - v > 4; v += 4)
-      sweep<A, 4, false, Complex>(cre + v * W, Complex ? cim + v * W : nullptr, stride,
+      sweep<A, 4, Tail::none, Complex>(cre + v * W, Complex ? cim + v * W : nullptr, stride,
                                   plan.E + v * W, Elead, fa + v * W, q0, q1, f, re, im, mask);
     T *r = cre + v * W;
     T *m = Complex ? cim + v * W : nullptr;
