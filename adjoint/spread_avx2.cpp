@@ -28,7 +28,8 @@ struct Lanes64 {
   GG_LANE_OP V add(V a, V b) { return _mm256_add_pd(a, b); }
   GG_LANE_OP V select(V mask, V yes, V no) { return _mm256_blendv_pd(no, yes, mask); }
   GG_LANE_OP V firstLanes(int n) {
-    return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(n), _mm256_setr_epi64x(0, 1, 2, 3)));
+    const __m256i lane = _mm256_setr_epi64x(0, 1, 2, 3);
+    return _mm256_castsi256_pd(_mm256_cmpgt_epi64(_mm256_set1_epi64x(n), lane));
   }
   GG_LANE_OP V loadOne(const T *p) { return _mm256_zextpd128_pd256(_mm_load_sd(p)); }
   GG_LANE_OP void storeOne(T *p, V v) { _mm_store_sd(p, _mm256_castpd256_pd128(v)); }
@@ -46,7 +47,8 @@ struct Lanes32 {
   GG_LANE_OP V add(V a, V b) { return _mm256_add_ps(a, b); }
   GG_LANE_OP V select(V mask, V yes, V no) { return _mm256_blendv_ps(no, yes, mask); }
   GG_LANE_OP V firstLanes(int n) {
-    return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7)));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    return _mm256_castsi256_ps(_mm256_cmpgt_epi32(_mm256_set1_epi32(n), lane));
   }
   GG_LANE_OP V loadOne(const T *p) { return _mm256_zextps128_ps256(_mm_load_ss(p)); }
   GG_LANE_OP void storeOne(T *p, V v) { _mm_store_ss(p, _mm256_castps256_ps128(v)); }

@@ -253,7 +253,8 @@ class BandSplit {
     for (std::int32_t b = 0; b <= nf_; ++b) touch_[b] = 0;
     for (std::int32_t first = 0; first < nf_; ++first)
       for (std::int32_t d = 0; d <= D_; ++d) {
-        const std::int64_t t = static_cast<std::int64_t>(total_[static_cast<std::size_t>(first) * (D_ + 1) + d]);
+        const std::int64_t t =
+            static_cast<std::int64_t>(total_[static_cast<std::size_t>(first) * (D_ + 1) + d]);
         touch_[first] += t;
         touch_[first + d + 1 < nf_ ? first + d + 1 : nf_] -= t;
       }
@@ -271,7 +272,8 @@ class BandSplit {
       if (t == threads_ - 1) {
         b = nf_;
       } else {
-        const std::int64_t goal = static_cast<std::int64_t>(share(static_cast<std::size_t>(all), t + 1, threads_));
+        const std::int64_t goal =
+            static_cast<std::int64_t>(share(static_cast<std::size_t>(all), t + 1, threads_));
         while (b < nf_ && acc + touch_[b] / 2 <= goal) acc += touch_[b++];
       }
       group_[t] = bands;

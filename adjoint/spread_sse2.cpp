@@ -25,8 +25,12 @@ struct Lanes64 {
   GG_LANE_OP void storeu(T *p, V v) { _mm_storeu_pd(p, v); }
   GG_LANE_OP V mul(V a, V b) { return _mm_mul_pd(a, b); }
   GG_LANE_OP V add(V a, V b) { return _mm_add_pd(a, b); }
-  GG_LANE_OP V select(V mask, V yes, V no) { return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no)); }
-  GG_LANE_OP V firstLanes(int n) { return _mm_castsi128_pd(_mm_set_epi64x(n > 1 ? -1 : 0, n > 0 ? -1 : 0)); }
+  GG_LANE_OP V select(V mask, V yes, V no) {
+    return _mm_or_pd(_mm_and_pd(mask, yes), _mm_andnot_pd(mask, no));
+  }
+  GG_LANE_OP V firstLanes(int n) {
+    return _mm_castsi128_pd(_mm_set_epi64x(n > 1 ? -1 : 0, n > 0 ? -1 : 0));
+  }
   GG_LANE_OP V loadOne(const T *p) { return _mm_load_sd(p); }
   GG_LANE_OP void storeOne(T *p, V v) { _mm_store_sd(p, v); }
 };
@@ -41,7 +45,9 @@ struct Lanes32 {
   GG_LANE_OP void storeu(T *p, V v) { _mm_storeu_ps(p, v); }
   GG_LANE_OP V mul(V a, V b) { return _mm_mul_ps(a, b); }
   GG_LANE_OP V add(V a, V b) { return _mm_add_ps(a, b); }
-  GG_LANE_OP V select(V mask, V yes, V no) { return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no)); }
+  GG_LANE_OP V select(V mask, V yes, V no) {
+    return _mm_or_ps(_mm_and_ps(mask, yes), _mm_andnot_ps(mask, no));
+  }
   GG_LANE_OP V firstLanes(int n) {
     return _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n)));
   }

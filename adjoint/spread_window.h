@@ -149,20 +149,30 @@ GG_SPREAD_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
     int v = 0;
     for (; vectors - v > 4; v += 4)
       sweep<A, 4, Tail::none, Complex>(cre + v * W, Complex ? cim + v * W : nullptr, stride,
-                                  plan.E + v * W, Elead, fa + v * W, q0, q1, f, re, im, mask);
+                                       plan.E + v * W, Elead, fa + v * W, q0, q1, f, re, im,
+                                       mask);
     T *r = cre + v * W;
     T *m = Complex ? cim + v * W : nullptr;
     const T *e = plan.E + v * W;
+    const T *a0 = fa + v * W;
     switch (vectors - v) {
-      case 1: lastSweep<A, 1, Complex>(tail, r, m, stride, e, Elead, fa + v * W, q0, q1, f, re, im, mask); break;
-      case 2: lastSweep<A, 2, Complex>(tail, r, m, stride, e, Elead, fa + v * W, q0, q1, f, re, im, mask); break;
-      case 3: lastSweep<A, 3, Complex>(tail, r, m, stride, e, Elead, fa + v * W, q0, q1, f, re, im, mask); break;
-      default: lastSweep<A, 4, Complex>(tail, r, m, stride, e, Elead, fa + v * W, q0, q1, f, re, im, mask); break;
+      case 1:
+        lastSweep<A, 1, Complex>(tail, r, m, stride, e, Elead, a0, q0, q1, f, re, im, mask);
+        break;
+      case 2:
+        lastSweep<A, 2, Complex>(tail, r, m, stride, e, Elead, a0, q0, q1, f, re, im, mask);
+        break;
+      case 3:
+        lastSweep<A, 3, Complex>(tail, r, m, stride, e, Elead, a0, q0, q1, f, re, im, mask);
+        break;
+      default:
+        lastSweep<A, 4, Complex>(tail, r, m, stride, e, Elead, a0, q0, q1, f, re, im, mask);
+        break;
     }
   }
 }
 
-// The path's kernel for the given samples (real when dIm is null).
+// The path's kernel: complex samples when the plan has an imaginary plane.
 template <class A>
 GG_SPREAD_TARGET void spreadAny(const spreading::Plan<typename A::T> &plan,
                                 const spreading::Sample<typename A::T> *s, std::size_t count,
