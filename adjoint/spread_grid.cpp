@@ -138,15 +138,25 @@ void foldRows(T *col, std::int32_t M, std::int32_t w) {
   }
 }
 
-// Column folds onto interior column d (padded index) over the interior rows:
-// every left padding column c = 0 .. w-1 with wrap(c - w, N) = d - w, then
-// every right padding column w + N + c with wrap(N + c, N) = d - w.
+// Row folds of interior column d (padded index), then its column folds over
+// the interior rows: every left padding column c = 0 .. w-1 with
+// wrap(c - w, N) = d - w, then every right padding column w + N + c with
+// wrap(N + c, N) = d - w, each after its own row folds.  Every padding
+// column folds onto exactly one interior column, so the folds of different
+// interior columns touch different columns.
 template <typename T>
-void foldColumns(T *plane, std::ptrdiff_t stride, std::int32_t M, std::int32_t N,
-                 std::int32_t w, std::int32_t d) {
-  T *dst = plane + d * stride + w;
-  for (std::int32_t c = wrap(d, N); c < w; c += N) addInto(dst, plane + c * stride + w, M);
-  for (std::int32_t c = d - w; c < w; c += N) addInto(dst, plane + (w + N + c) * stride + w, M);
+void foldColumn(T *plane, std::ptrdiff_t stride, std::int32_t M, std::int32_t N, std::int32_t w,
+                std::int32_t d) {
+  T *dst = plane + d * stride;
+  foldRows(dst, M, w);
+  for (std::int32_t c = wrap(d, N); c < w; c += N) {
+    foldRows(plane + c * stride, M, w);
+    addInto(dst + w, plane + c * stride + w, M);
+  }
+  for (std::int32_t c = d - w; c < w; c += N) {
+    foldRows(plane + (w + N + c) * stride, M, w);
+    addInto(dst + w, plane + (w + N + c) * stride + w, M);
+  }
 }
 
 // Memory of one call, released together.
@@ -178,7 +188,7 @@ std::size_t share(std::size_t n, int part, int parts) {
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 // Samples per chunk and thread: the samples are split into bands one chunk
 // at a time, which bounds the memory of the split.
-constexpr std::size_t kChunkPerThread = std::size_t{1} << 14;
+constexpr std::size_t kChunkPerThread = std::size_t{1} << 15;
 // With threads, the columns are cut into about this many fine bands per
 // thread; each thread takes a contiguous run of them carrying about equal
 // work and spreads it in bands of at most `width` columns.
@@ -400,13 +410,20 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   fillTable(E, Elead, w, tau, rows);
   const Plan<T> plan{re, im, stride, E, Elead, L};
 
+  // Per chunk: count its samples by band, plan the bands, place the samples
+  // with their factors, spread them band by band; the next chunk is counted
+  // in the same pass as this one is spread.
+  auto countChunk = [&](std::size_t k0, std::size_t n, int part, int parts) {
+    std::uint32_t *h = split.histogram(part);
+    for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k)
+      split.count(h, originColumn(xc[k], N, T{}));
+  };
+  if (count > 0)
+    gg::threads::run(threads, [&](int part, int parts) {
+      countChunk(0, count < chunk ? count : chunk, part, parts);
+    });
   for (std::size_t k0 = 0; k0 < count; k0 += chunk) {
     const std::size_t n = count - k0 < chunk ? count - k0 : chunk;
-    gg::threads::run(threads, [&](int part, int parts) {
-      std::uint32_t *h = split.histogram(part);
-      for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k)
-        split.count(h, originColumn(xc[k], N, T{}));
-    });
     const std::size_t need = split.plan();
     if (need > room) {
       std::free(placed);
@@ -426,43 +443,29 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
         for (std::int32_t b = b0; b <= b1; ++b) placed[split.place(part, b)] = s;
       }
     });
-    // Every band's samples, each thread its own bands.
-    gg::threads::run(threads, [&](int part, int) {
+    // Every band's samples, each thread its own bands; then the next chunk's
+    // counts (the counts are no part of this chunk's plan).
+    const std::size_t k1 = k0 + n, n1 = count - k1 < chunk ? count - k1 : chunk;
+    gg::threads::run(threads, [&](int part, int parts) {
       T *fa = scratch + static_cast<std::size_t>(Elead + slack) * part;
       for (std::int32_t b = split.firstBand(part); b < split.firstBand(part + 1); ++b)
         kernel(plan, placed + split.start(b), split.start(b + 1) - split.start(b),
                split.columnLo(b), split.columnHi(b), fa);
+      if (n1 > 0) countChunk(k1, n1, part, parts);
     });
   }
 
-  // Row folds of the padding columns, which the column folds read.
-  if (w > 0)
-    gg::threads::run(threads, [&](int part, int parts) {
-      for (std::size_t i = share(2 * w, part, parts); i < share(2 * w, part + 1, parts); ++i) {
-        const std::int32_t c = i < static_cast<std::size_t>(w) ? static_cast<std::int32_t>(i)
-                                                                : static_cast<std::int32_t>(N + i);
-        foldRows(re + c * stride, M, w);
-        if (im != nullptr) foldRows(im + c * stride, M, w);
-      }
-    });
-  // Interior columns: row folds, column folds, extraction times s.
+  // Folds and extraction times s, interior column by interior column.
   const double s = tau / kPi;
   const double zero = static_cast<double>(T(0)) * s;
   gg::threads::run(threads, [&](int part, int parts) {
     for (std::size_t i = share(N, part, parts); i < share(N, part + 1, parts); ++i) {
       const std::int32_t c = static_cast<std::int32_t>(i), d = w + c;
-      double *oRe = outRe + static_cast<std::ptrdiff_t>(c) * M;
+      if (w > 0) foldColumn(re, stride, M, N, w, d);
+      scaleOut(outRe + static_cast<std::ptrdiff_t>(c) * M, re + d * stride + w, M, s);
       double *oIm = outIm + static_cast<std::ptrdiff_t>(c) * M;
-      if (w > 0) {
-        foldRows(re + d * stride, M, w);
-        foldColumns(re, stride, M, N, w, d);
-      }
-      scaleOut(oRe, re + d * stride + w, M, s);
       if (im != nullptr) {
-        if (w > 0) {
-          foldRows(im + d * stride, M, w);
-          foldColumns(im, stride, M, N, w, d);
-        }
+        if (w > 0) foldColumn(im, stride, M, N, w, d);
         scaleOut(oIm, im + d * stride + w, M, s);
       } else {
         // Real samples leave the imaginary grid all +0.0.
