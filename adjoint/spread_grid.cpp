@@ -5,9 +5,11 @@
 // window contribution in input order, then the row folds (top padding, then
 // bottom padding), then the column folds (left, then right).  Bands own
 // whole padded columns, so the window parts of one band land only on its
-// cells and each band sees its samples in input order; in column-major
-// layout the row folds stay inside a column, and the column folds only read
-// the padding columns, which are complete once every band is done.
+// cells and each band sees its samples in input order, whichever thread
+// spreads it.  In column-major layout the row folds stay inside a column,
+// and each padding column folds onto exactly one interior column, so the
+// folds and the extraction split by interior columns once every band is
+// done.
 #include "adjoint/spread_grid.h"
 
 #include <emmintrin.h>
@@ -194,12 +196,13 @@ constexpr std::size_t kChunkPerThread = std::size_t{1} << 15;
 // work and spreads it in bands of at most `width` columns.
 constexpr std::int32_t kFinePerThread = 8;
 
-// The split of the samples into bands of padded columns.  Per chunk:
-// count() histograms each part's samples by the first fine band their
-// window touches and the number of further ones; plan() gives every thread
-// a run of fine bands and cuts it into bands, and places each band's
-// samples (part 0's, part 1's, ..., each in input order) into one array;
-// bandsOf() names the bands a sample goes into.
+// The split of the samples into bands of padded columns, one chunk of
+// samples at a time, each chunk cut into one part per thread.  count()
+// histograms a part's samples by the first fine band their window touches
+// and the number of further ones; plan() gives every thread a run of fine
+// bands, cuts it into bands and reserves each band's places in one array
+// (part 0's samples, then part 1's, ..., each in input order); bandsOf()
+// names the bands a sample goes into and place() its next place there.
 class BandSplit {
  public:
   bool init(int threads, std::int32_t cols, std::int32_t L, std::int32_t width,
