@@ -134,16 +134,19 @@ std::string describe(const Case &c, bool single, int w) {
 }
 
 // Every half-width of each precision on grids narrower than the window
-// (several folds onto one line) and on an odd non-square grid.
+// (several folds onto one line), on an odd non-square grid, and on a grid
+// wide enough for several bands of columns even on one thread.
 TEST(SpreadPaths, EveryHalfWidth) {
-  const int K = ggpaths::quick() ? 61 : 997;
-  const Case cases[] = {
+  const bool quick = ggpaths::quick();
+  const int K = quick ? 61 : 997;
+  std::vector<Case> cases = {
       {"mixed positions", 13, 7, K, Where::mixed, Values::plain, true},
       {"mixed positions", 13, 7, K, Where::mixed, Values::plain, false},
       {"one cell", 1, 1, K / 4, Where::mixed, Values::plain, true},
       {"narrow", 1, 3, K / 4, Where::edges, Values::plain, true},
       {"narrow", 5, 2, K / 4, Where::uniform, Values::plain, false},
   };
+  if (!quick) cases.push_back({"wide grid", 600, 301, K / 3, Where::mixed, Values::plain, true});
   for (bool single : {false, true})
     for (int w = 0; w <= (single ? 8 : 12); ++w) {
       const gg::KernelParams kp = paramsFor(w);
