@@ -188,9 +188,11 @@ std::size_t share(std::size_t n, int part, int parts) {
 // Bytes of grid a band of columns should fill at most: it stays in the
 // core's own cache while its samples are spread.
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
-// Samples per chunk and thread: the samples are split into bands one chunk
-// at a time, which bounds the memory of the split.
-constexpr std::size_t kChunkPerThread = std::size_t{1} << 15;
+// Samples per chunk: the samples are split into bands one chunk at a time,
+// which bounds the memory of the split (and its page faults); each chunk
+// reloads the grid into the cores' caches once, so chunks are large.
+constexpr std::size_t kChunk = std::size_t{1} << 17;
+constexpr std::size_t kChunkPerThread = std::size_t{1} << 13;
 // With threads, the columns are cut into about this many fine bands per
 // thread; each thread takes a contiguous run of them carrying about equal
 // work and spreads it in bands of at most `width` columns.
@@ -384,7 +386,9 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
       kBandBytes / columnBytes < static_cast<std::size_t>(cols) ? kBandBytes / columnBytes : cols);
   if (width < L) width = L < cols ? L : cols;
 
-  const std::size_t chunk = kChunkPerThread * static_cast<std::size_t>(threads);
+  const std::size_t chunk = kChunkPerThread * static_cast<std::size_t>(threads) > kChunk
+                                ? kChunkPerThread * static_cast<std::size_t>(threads)
+                                : kChunk;
 
   Allocations mem;
   // Both planes in one block, the second starting half a page after a page
