@@ -188,11 +188,13 @@ std::size_t share(std::size_t n, int part, int parts) {
 // Bytes of grid a band of columns should fill at most: it stays in the
 // core's own cache while its samples are spread.
 constexpr std::size_t kBandBytes = std::size_t{1} << 20;
-// Samples per chunk: the samples are split into bands one chunk at a time,
-// which bounds the memory of the split (and its page faults); each chunk
-// reloads the grid into the cores' caches once, so chunks are large.
+// Samples per chunk (at least kChunk, at least kChunkPerThread per thread):
+// the samples are split into bands one chunk at a time, which bounds the
+// memory of the split.  Chunks are large: each one reloads the grid into
+// the cores' caches, and with threads each costs two passes of all threads
+// in step.
 constexpr std::size_t kChunk = std::size_t{1} << 17;
-constexpr std::size_t kChunkPerThread = std::size_t{1} << 13;
+constexpr std::size_t kChunkPerThread = std::size_t{1} << 15;
 // With threads, the columns are cut into about this many fine bands per
 // thread; each thread takes a contiguous run of them carrying about equal
 // work and spreads it in bands of at most `width` columns.
