@@ -16,7 +16,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 
 #include "common/gridding.h"
 #include "common/threads.h"
