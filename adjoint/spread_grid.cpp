@@ -42,34 +42,13 @@ Sample<double> sampleOf(double xr, double xc, double re, double im, std::int32_t
   return {M / 2 + f.ia, N / 2 + f.ib, f.w0, f.eb0, f.ea1, f.eb1, f.ea0, re, im};
 }
 
-// Float twin: positions and factors in float, each exponential in double
-// from a widened argument, rounded to float, taken in this order; sample
-// values rounded to float.
+// Float twin: the float factors of spreading; sample values rounded to
+// float.
 Sample<float> sampleOf(double xr, double xc, double re, double im, std::int32_t M,
                        std::int32_t N, std::int32_t w, double tau, float) {
-  const double negTau = -tau;
-  const float wf = static_cast<float>(w);
-  const float xrf = static_cast<float>(xr);
-  const float xcf = static_cast<float>(xc);
-  const float a = xrf + xrf;
-  const float b = xcf + xcf;
-  const std::int32_t ia = static_cast<std::int32_t>(a);
-  const std::int32_t ib = static_cast<std::int32_t>(b);
-  const float da = a - static_cast<float>(ia);
-  const float db = b - static_cast<float>(ib);
-  const float ga = static_cast<float>(std::exp(static_cast<double>(da * da) * negTau));
-  const float gb = static_cast<float>(std::exp(static_cast<double>(db * db) * negTau));
-  Sample<float> f;
-  f.R0 = M / 2 + ia;
-  f.C0 = N / 2 + ib;
-  f.w0 = gb * ga;
-  f.eb0 = static_cast<float>(std::exp(static_cast<double>((-2.0f * db) * wf) * tau));
-  f.ea1 = static_cast<float>(std::exp(static_cast<double>(da + da) * tau));
-  f.eb1 = static_cast<float>(std::exp(static_cast<double>(db + db) * tau));
-  f.ea0 = static_cast<float>(std::exp(static_cast<double>((-2.0f * da) * wf) * tau));
-  f.re = static_cast<float>(re);
-  f.im = static_cast<float>(im);
-  return f;
+  const FloatFactors f = spreadFloatFactors(xr, xc, w, tau);
+  return {M / 2 + f.ia, N / 2 + f.ib, f.w0, f.eb0, f.ea1, f.eb1, f.ea0, static_cast<float>(re),
+          static_cast<float>(im)};
 }
 
 // Kernel table E[p][q] (symmetric), rows `lead` elements apart.

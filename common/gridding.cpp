@@ -126,5 +126,49 @@ PointFactors pointFactors(double xr, double xc, std::int32_t w, double tau) {
   return f;
 }
 
+FloatFactors spreadFloatFactors(double xr, double xc, std::int32_t w, double tau) {
+  FloatFactors f;
+  const double negTau = -tau;
+  const float wf = static_cast<float>(w);
+  const float xrf = static_cast<float>(xr);
+  const float xcf = static_cast<float>(xc);
+  const float a = xrf + xrf;
+  const float b = xcf + xcf;
+  f.ia = static_cast<std::int32_t>(a);
+  f.ib = static_cast<std::int32_t>(b);
+  const float da = a - static_cast<float>(f.ia);
+  const float db = b - static_cast<float>(f.ib);
+  // Exponentials in double, in this order; each result rounded to float.
+  const float ga = static_cast<float>(std::exp(static_cast<double>(da * da) * negTau));
+  const float gb = static_cast<float>(std::exp(static_cast<double>(db * db) * negTau));
+  f.w0 = gb * ga;
+  f.eb0 = static_cast<float>(std::exp(static_cast<double>((-2.0f * db) * wf) * tau));
+  f.ea1 = static_cast<float>(std::exp(static_cast<double>(da + da) * tau));
+  f.eb1 = static_cast<float>(std::exp(static_cast<double>(db + db) * tau));
+  f.ea0 = static_cast<float>(std::exp(static_cast<double>((-2.0f * da) * wf) * tau));
+  return f;
+}
+
+FloatFactors interpFloatFactors(double xr, double xc, float wf, float tauf) {
+  FloatFactors f;
+  const float xrf = static_cast<float>(xr);
+  const float xcf = static_cast<float>(xc);
+  const float a = xrf + xrf;
+  const float b = xcf + xcf;
+  f.ia = static_cast<std::int32_t>(a);
+  f.ib = static_cast<std::int32_t>(b);
+  const float da = a - static_cast<float>(f.ia);
+  const float db = b - static_cast<float>(f.ib);
+  // std::exp of a float is the single-precision exponential.
+  const float ga = std::exp(da * da * (-tauf));
+  const float gb = std::exp(db * db * (-tauf));
+  f.w0 = gb * ga;
+  f.eb0 = std::exp(((-2.0f * db) * wf) * tauf);
+  f.ea1 = std::exp((da + da) * tauf);
+  f.eb1 = std::exp((db + db) * tauf);
+  f.ea0 = std::exp(((-2.0f * da) * wf) * tauf);
+  return f;
+}
+
 }  // namespace detail
 }  // namespace gg

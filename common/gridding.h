@@ -94,6 +94,19 @@ struct PointFactors {
 };
 PointFactors pointFactors(double xr, double xc, std::int32_t w, double tau);
 
+// The same factors held in float, for the two single-precision kernels,
+// which round in different places.
+struct FloatFactors {
+  std::int32_t ia, ib;
+  float w0, eb0, ea1, eb1, ea0;
+};
+// Spreading: positions and products in float; each exponential in double
+// from a widened argument, then rounded to float; tau stays a double.
+FloatFactors spreadFloatFactors(double xr, double xc, std::int32_t w, double tau);
+// Interpolation: everything in float with tauf = tau rounded to float, and
+// single-precision exponentials.
+FloatFactors interpFloatFactors(double xr, double xc, float wf, float tauf);
+
 // Non-negative remainder, for periodic indices.
 inline std::int32_t wrap(std::int32_t i, std::int32_t n) {
   std::int32_t r = i % n;

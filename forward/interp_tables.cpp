@@ -170,34 +170,6 @@ void padLanes(Block<T> &b, int count, int lanes) {
   b.count = padded;
 }
 
-// The per-point factors of the float path: the double factorisation with
-// every operation in float and single-precision exponentials.
-struct FloatFactors {
-  std::int32_t ia, ib;
-  float w0, eb0, ea1, eb1, ea0;
-};
-
-FloatFactors floatFactors(double xr, double xc, float wf, float tauf) {
-  FloatFactors f;
-  const float xrf = static_cast<float>(xr);
-  const float xcf = static_cast<float>(xc);
-  const float a = xrf + xrf;
-  const float b = xcf + xcf;
-  f.ia = static_cast<std::int32_t>(a);
-  f.ib = static_cast<std::int32_t>(b);
-  const float da = a - static_cast<float>(f.ia);
-  const float db = b - static_cast<float>(f.ib);
-  // std::exp of a float is the single-precision exponential.
-  const float ga = std::exp(da * da * (-tauf));
-  const float gb = std::exp(db * db * (-tauf));
-  f.w0 = gb * ga;
-  f.eb0 = std::exp(((-2.0f * db) * wf) * tauf);
-  f.ea1 = std::exp((da + da) * tauf);
-  f.eb1 = std::exp((db + db) * tauf);
-  f.ea0 = std::exp(((-2.0f * da) * wf) * tauf);
-  return f;
-}
-
 // Element index of the cell at window origin (M/2 + ia, N/2 + ib).
 std::ptrdiff_t originOf(const Grid<double> &g, std::int32_t M, std::int32_t N, std::int32_t ia,
                         std::int32_t ib) {
@@ -296,7 +268,7 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
   const float wf = static_cast<float>(w);
   auto fill = [&](Block<float> &b, std::int32_t k, int count) {
     for (int i = 0; i < count; ++i) {
-      const FloatFactors f = floatFactors(xr[k + i], xc[k + i], wf, tauf);
+      const detail::FloatFactors f = detail::interpFloatFactors(xr[k + i], xc[k + i], wf, tauf);
       b.w0[i] = f.w0;
       b.eb0[i] = f.eb0;
       b.ea1[i] = f.ea1;

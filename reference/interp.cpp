@@ -100,34 +100,6 @@ void windowSum(const Tables<T> &t, std::int32_t w, std::int32_t R0, std::int32_t
   }
 }
 
-// The per-point factors of the float path: the double factorisation with
-// every operation in float and single-precision exponentials.
-struct FloatFactors {
-  std::int32_t ia, ib;
-  float w0, eb0, ea1, eb1, ea0;
-};
-
-FloatFactors floatFactors(double xr, double xc, float wf, float tauf) {
-  FloatFactors f;
-  const float xrf = static_cast<float>(xr);
-  const float xcf = static_cast<float>(xc);
-  const float a = xrf + xrf;
-  const float b = xcf + xcf;
-  f.ia = static_cast<std::int32_t>(a);
-  f.ib = static_cast<std::int32_t>(b);
-  const float da = a - static_cast<float>(f.ia);
-  const float db = b - static_cast<float>(f.ib);
-  // std::exp of a float is the single-precision exponential.
-  const float ga = std::exp(da * da * (-tauf));
-  const float gb = std::exp(db * db * (-tauf));
-  f.w0 = gb * ga;
-  f.eb0 = std::exp(((-2.0f * db) * wf) * tauf);
-  f.ea1 = std::exp((da + da) * tauf);
-  f.eb1 = std::exp((db + db) * tauf);
-  f.ea0 = std::exp(((-2.0f * da) * wf) * tauf);
-  return f;
-}
-
 }  // namespace
 
 bool Vproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
@@ -174,7 +146,7 @@ bool Vproj_single_precision(std::int32_t M, std::int32_t N, std::int32_t w, std:
 
   const float wf = static_cast<float>(w);
   for (std::int32_t k = 0; k < K; ++k) {
-    const FloatFactors f = floatFactors(xr[k], xc[k], wf, tauf);
+    const detail::FloatFactors f = detail::interpFloatFactors(xr[k], xc[k], wf, tauf);
     float sRe = 0.0f, sIm = 0.0f;
     windowSum(t, w, M / 2 + f.ia, N / 2 + f.ib, f, sRe, sIm);
     vRe[k] = (sRe * tauf) / pif;

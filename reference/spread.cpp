@@ -154,25 +154,9 @@ bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int3
     if (dIm != nullptr) vIm[k] = static_cast<float>(dIm[k]);
   }
 
-  const float wf = static_cast<float>(w);
   for (std::int32_t k = 0; k < K; ++k) {
-    const float xrf = static_cast<float>(xr[k]);
-    const float xcf = static_cast<float>(xc[k]);
-    const float a = xrf + xrf;
-    const float b = xcf + xcf;
-    const std::int32_t ia = static_cast<std::int32_t>(a);
-    const std::int32_t ib = static_cast<std::int32_t>(b);
-    const float da = a - static_cast<float>(ia);
-    const float db = b - static_cast<float>(ib);
-    // Exponentials in double, in this order; each result rounded to float.
-    const float ga = static_cast<float>(std::exp(static_cast<double>(da * da) * negTau));
-    const float gb = static_cast<float>(std::exp(static_cast<double>(db * db) * negTau));
-    const float w0 = gb * ga;
-    const float eb0 = static_cast<float>(std::exp(static_cast<double>((-2.0f * db) * wf) * tau));
-    const float ea1 = static_cast<float>(std::exp(static_cast<double>(da + da) * tau));
-    const float eb1 = static_cast<float>(std::exp(static_cast<double>(db + db) * tau));
-    const float ea0 = static_cast<float>(std::exp(static_cast<double>((-2.0f * da) * wf) * tau));
-    spreadWindow(gRe, gIm, E, L, M / 2 + ia, N / 2 + ib, w0, eb0, ea1, eb1, ea0, vRe[k],
+    const detail::FloatFactors f = detail::spreadFloatFactors(xr[k], xc[k], w, tau);
+    spreadWindow(gRe, gIm, E, L, M / 2 + f.ia, N / 2 + f.ib, f.w0, f.eb0, f.ea1, f.eb1, f.ea0, vRe[k],
                  dIm != nullptr ? &vIm[k] : nullptr);
   }
 
