@@ -15,6 +15,19 @@ using namespace gg::host;
 
 namespace {
 
+// The processing order visits the caller's points in key order, so the
+// gather of their coordinates and the scatter of their values jump through
+// memory; their cache lines are requested this many points ahead.
+constexpr std::int32_t kAhead = 32;
+
+inline void prefetch(const double *p) {
+#if defined(__GNUC__) || defined(__clang__)
+  __builtin_prefetch(p);
+#else
+  (void)p;
+#endif
+}
+
 // Processing-order key of a point: xi1 less the whole multiples of
 // h = floor(N1/2) that truncation of xi1/h gives.  It decides only the
 // order, so where that quotient has no 32-bit value xi1 itself will do.
@@ -84,6 +97,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
   const double *order = mxGetPr(orderVector);
   for (std::int32_t d = 0; d < K; ++d) {
+    if (d + kAhead < K) {
+      const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
+      prefetch(xi1 + ahead);
+      prefetch(xi2 + ahead);
+    }
     const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
     x1[d] = reduceForward(xi1[p], N1, single);
     x2[d] = reduceForward(xi2[p], N2, single);
@@ -124,6 +142,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *oRe = mxGetPr(out);
   double *oIm = mxGetPi(out);
   for (std::int32_t d = 0; d < K; ++d) {
+    if (d + kAhead < K) {
+      const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
+      prefetch(oRe + ahead);
+      prefetch(oIm + ahead);
+    }
     const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
     oRe[p] = tRe[d];
     oIm[p] = tIm[d];
