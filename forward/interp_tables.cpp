@@ -8,10 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
-
 #include "common/gridding.h"
 #include "common/threads.h"
 
@@ -23,23 +19,6 @@ template <typename T>
 T *allocate(std::size_t count) {
   const std::size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
   return static_cast<T *>(std::aligned_alloc(64, bytes > 0 ? bytes : 64));
-}
-
-// The padded grid: windows land anywhere in it and each of their rows lies
-// in another 4 KiB page, so a large grid is placed in huge pages where the
-// system offers them on request (otherwise the page walks of scattered
-// windows cost as much as their arithmetic).
-template <typename T>
-T *allocateGrid(std::size_t count) {
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
-  const std::size_t bytes = count * sizeof(T);
-  if (bytes < 2 * kHuge) return allocate<T>(count);
-  const std::size_t rounded = (bytes + kHuge - 1) / kHuge * kHuge;
-  void *p = std::aligned_alloc(kHuge, rounded);
-#if defined(MADV_HUGEPAGE)
-  if (p != nullptr) madvise(p, rounded, MADV_HUGEPAGE);
-#endif
-  return static_cast<T *>(p);
 }
 
 // Row stride of a padded grid with `cols` cells of `cellElems` elements:
@@ -108,7 +87,7 @@ bool makeTables(Tables<T> &t, std::int32_t M, std::int32_t N, std::int32_t w, bo
   const std::int64_t cols = static_cast<std::int64_t>(N) + 2 * w;
   const std::int64_t L = 2 * static_cast<std::int64_t>(w) + 1;
   const std::ptrdiff_t rowStride = rowStrideFor<T>(cols, complex ? 2 : 1);
-  t.cells = allocateGrid<T>(static_cast<std::size_t>(rows * rowStride + kSlack));
+  t.cells = allocate<T>(static_cast<std::size_t>(rows * rowStride + kSlack));
   t.E = allocate<T>(static_cast<std::size_t>(L * L));
   if (t.cells == nullptr || t.E == nullptr) return false;
   t.grid = Grid<T>{t.cells, rowStride, complex, static_cast<std::int32_t>(L), t.E};
