@@ -70,29 +70,6 @@ class Values {
   std::mt19937_64 rng_;
 };
 
-// Index of the first element whose bits differ, or -1.  Two NaNs count as
-// the same: which of two NaN operands an addition or multiplication passes
-// on depends on the operand order, and the compiler is free to swap the
-// operands of the reference kernels' commutative operations (it does so in
-// the sanitized build).
-long firstDifference(const std::vector<double> &a, const std::vector<double> &b) {
-  if (a.size() != b.size()) return 0;
-  for (std::size_t k = 0; k < a.size(); ++k)
-    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k]) &&
-        !(std::isnan(a[k]) && std::isnan(b[k])))
-      return static_cast<long>(k);
-  return -1;
-}
-
-#define EXPECT_SAME(want, got)                                                          \
-  do {                                                                                 \
-    const long at_ = firstDifference((want), (got));                                   \
-    EXPECT_EQ(at_, -1) << "first difference at element " << at_ << ": expected "     \
-                       << (at_ >= 0 && std::size_t(at_) < (want).size() ? (want)[at_] : 0.0) \
-                       << ", got "                                                     \
-                       << (at_ >= 0 && std::size_t(at_) < (got).size() ? (got)[at_] : 0.0);  \
-  } while (0)
-
 // A value no kernel writes: outputs start with it to show unwritten
 // elements (it is not a NaN).
 const double kUnwritten = std::bit_cast<double>(std::uint64_t(0x7fe0dead0000beefULL));
@@ -115,7 +92,7 @@ void checkTruncated(Values &gen, std::int32_t mA, std::int32_t mB, std::int32_t 
   ggpaths::forEachPath([&](Path path) {
     std::vector<double> got(nC, kUnwritten);
     gg::TruncatedProduct(path, mA, mB, L, A.data(), B.data(), got.data());
-    EXPECT_SAME(want, got);
+    EXPECT_SAME_BITS(want, got);
   });
 }
 
@@ -176,9 +153,9 @@ void checkPaired(Values &gen, const Paired &c) {
     gg::PairedProducts(path, c.mA, c.mB, c.mP, c.L, A.data(), B.data(), P.data(), w.data(),
                        cRe.data(), im, X.data(), c.withY ? re.data() : nullptr,
                        c.withY ? imag.data() : nullptr);
-    EXPECT_SAME(wantX, X);
-    EXPECT_SAME(wantRe, re);
-    EXPECT_SAME(wantIm, imag);
+    EXPECT_SAME_BITS(wantX, X);
+    EXPECT_SAME_BITS(wantRe, re);
+    EXPECT_SAME_BITS(wantIm, imag);
   });
 }
 
@@ -235,7 +212,7 @@ void checkLegendre(Values &gen, std::int32_t m, std::int32_t L) {
   ggpaths::forEachPath([&](Path path) {
     std::vector<double> got(want.size(), kUnwritten);
     gg::LegendreTable(path, m, L, x.data(), got.data());
-    EXPECT_SAME(want, got);
+    EXPECT_SAME_BITS(want, got);
   });
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -58,11 +59,16 @@ inline std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
   return b;
 }
 
-// Index of the first element whose bits differ, or -1.
+// Index of the first element whose bits differ, or -1.  Two NaNs count as
+// the same: where two different NaNs meet in an addition or multiplication,
+// the one passed on depends on the operand order, which the compiler is
+// free to choose for the reference kernels' commutative operations (gcc
+// and clang, or the sanitized build, choose differently).
 inline long firstDifference(const std::vector<double> &a, const std::vector<double> &b) {
   if (a.size() != b.size()) return 0;
   for (std::size_t k = 0; k < a.size(); ++k)
-    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k]))
+    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k]) &&
+        !(std::isnan(a[k]) && std::isnan(b[k])))
       return static_cast<long>(k);
   return -1;
 }
