@@ -3,6 +3,7 @@
 // + i xi1_k/N1)), j = r - floor(N2/2), i = c - floor(N1/2).
 #include "adjoint/spread.h"
 #include "common/gridding.h"
+#include "common/threads.h"
 #include "host/binding.h"
 #include "host/scratch.h"
 #include "host/transform_args.h"
@@ -46,10 +47,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *x1 = s.doubles(K);
   double *x2 = s.doubles(K);
   if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for %d positions", K);
-  for (std::int32_t k = 0; k < K; ++k) {
-    x1[k] = reduceAdjoint(xi1[k], N1);
-    x2[k] = reduceAdjoint(xi2[k], N2);
-  }
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t k = begin; k < end; ++k) {
+      x1[k] = reduceAdjoint(xi1[k], N1);
+      x2[k] = reduceAdjoint(xi2[k], N2);
+    }
+  });
 
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.array(M, N, mxCOMPLEX);

@@ -49,4 +49,15 @@ void run(int n, Body body) {
   for (int part = 0; part < n; ++part) body(part, n);
 }
 
+// Runs body(begin, end) over [0, count) in contiguous parts, one per
+// thread, as forWork(count, perThread) decides; each index lies in exactly
+// one part.  For loops whose iterations are independent.
+template <typename Body>
+void forRange(std::int64_t count, std::int64_t perThread, Body body) {
+  run(forWork(count, perThread), [&](int part, int parts) {
+    const std::int64_t begin = count * part / parts, end = count * (part + 1) / parts;
+    if (begin < end) body(begin, end);
+  });
+}
+
 }  // namespace gg::threads

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "common/gridding.h"
+#include "common/threads.h"
 #include "forward/interp.h"
 #include "host/binding.h"
 #include "host/scratch.h"
@@ -87,7 +88,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // Processing order: the points by ascending key, as the host sorts them.
   mxArray *keys = s.array(K, 1, mxREAL);
   double *key = mxGetPr(keys);
-  for (std::int32_t d = 0; d < K; ++d) key[d] = sortKey(xi1[d], N1 / 2);
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) key[d] = sortKey(xi1[d], N1 / 2);
+  });
   mxArray *orderVector = s.sortOrder(keys, K);
   // seen is released before the next host call.
   unsigned char *seen = static_cast<unsigned char *>(std::calloc(K > 0 ? K : 1, 1));
@@ -96,16 +99,18 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   std::free(seen);
   if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
   const double *order = mxGetPr(orderVector);
-  for (std::int32_t d = 0; d < K; ++d) {
-    if (d + kAhead < K) {
-      const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
-      prefetch(xi1 + ahead);
-      prefetch(xi2 + ahead);
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
+        prefetch(xi1 + ahead);
+        prefetch(xi2 + ahead);
+      }
+      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
+      x1[d] = reduceForward(xi1[p], N1, single);
+      x2[d] = reduceForward(xi2[p], N2, single);
     }
-    const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
-    x1[d] = reduceForward(xi1[p], N1, single);
-    x2[d] = reduceForward(xi2[p], N2, single);
-  }
+  });
 
   // Pre-compensated data in the centre block of the oversampled grid.
   const std::int32_t M = 2 * N2, N = 2 * N1;
@@ -141,15 +146,18 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   plhs[0] = out;
   double *oRe = mxGetPr(out);
   double *oIm = mxGetPi(out);
-  for (std::int32_t d = 0; d < K; ++d) {
-    if (d + kAhead < K) {
-      const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
-      prefetch(oRe + ahead);
-      prefetch(oIm + ahead);
+  // The order is a permutation: the parts write disjoint elements.
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
+        prefetch(oRe + ahead);
+        prefetch(oIm + ahead);
+      }
+      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
+      oRe[p] = tRe[d];
+      oIm[p] = tIm[d];
     }
-    const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
-    oRe[p] = tRe[d];
-    oIm[p] = tIm[d];
-  }
+  });
   s.releaseAll();
 }

@@ -10,6 +10,11 @@
 
 namespace gg::host {
 
+// In a threaded build, the entries' per-point loops (sort keys, reduction,
+// putting values back in order) split across threads in parts of at least
+// this many points; their iterations are independent.
+constexpr std::int64_t kPointsPerThread = std::int64_t{1} << 15;
+
 // Smallest tolerance accepted.
 constexpr double kMinTolerance = 1e-20;
 
