@@ -13,40 +13,52 @@ using namespace gg::host;
 
 namespace {
 
-// A size argument: finite, at least 1, truncated toward zero.
-std::int32_t readSize(const mxArray *a, const char *name) {
+// A size argument: finite, at least 1, truncated toward zero.  `hint` (or
+// null) is added to the message of a value refused.
+std::int32_t readSize(const mxArray *a, const char *name, const char *hint) {
   const double v = scalarValue(a, name);
+  char text[48];
   if (!(std::isfinite(v) && v >= 1.0))
-    fail("%s must be a finite number of at least 1 (got %g)", name, v);
-  if (v > 1073741823.0) fail("%s = %g is too large for a 32-bit grid", name, v);
+    fail(Err::badSize, "%s must be a finite number of at least 1 (got %s)%s", name,
+         numberText(v, text, sizeof text), hint ? hint : "");
+  if (v > 1073741823.0)
+    fail(Err::tooLarge, "%s = %s is too large for a 32-bit grid", name,
+         numberText(v, text, sizeof text));
   return static_cast<std::int32_t>(v);
 }
 
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  (void)nlhs;
-  if (nrhs < 5) fail("Input format: [xi1, xi2, data, N1, N2]");
+  enter("nufft2_adjoint", nlhs, 1);
+  if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");
+  requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
-  if (count32(prhs[2], "data") != K) fail("Inconsistent size of positions and data");
-  requireDenseDouble(prhs[2], "data");
-  const std::int32_t N1 = readSize(prhs[3], "N1");
-  const std::int32_t N2 = readSize(prhs[4], "N2");
+  if (count32(prhs[2], "data") != K) fail(Err::sizeMismatch, "Inconsistent size of positions and data");
+  const std::int32_t N1 = readSize(prhs[3], "N1", nullptr);
+  const std::int32_t N2 = readSize(
+      prhs[4], "N2",
+      mxGetNumberOfElements(prhs[3]) == 2
+          ? "; N1 has two elements, but N1 and N2 are two separate scalar arguments: "
+            "nufft2_adjoint(xi1, xi2, data, N1, N2)"
+          : nullptr);
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 5);
   requireFinitePositions(prhs[0], prhs[1], K);
-  const bool single = useSinglePrecision(kp, N1, N2, prhs[2]);
+  const bool single = useSinglePrecision(kp, N1, N2, prhs[2], K);
 
-  const double *xi1 = mxGetPr(prhs[0]);
-  const double *xi2 = mxGetPr(prhs[1]);
-  const double *dRe = mxGetPr(prhs[2]);
-  const double *dIm = mxGetPi(prhs[2]);
+  // Single arguments are read through exact double copies.
+  Converted cv;
+  const double *xi1 = cv.re(prhs[0], K);
+  const double *xi2 = cv.re(prhs[1], K);
+  const double *dRe = cv.re(prhs[2], K);
+  const double *dIm = cv.im(prhs[2], K);
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
   Scratch s;
   double *x1 = s.doubles(K);
   double *x2 = s.doubles(K);
-  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for %d positions", K);
+  if (x1 == nullptr || x2 == nullptr) s.fail(Err::outOfMemory, "out of memory for %d positions", K);
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t k = begin; k < end; ++k) {
       x1[k] = reduceAdjoint(xi1[k], N1);
@@ -59,7 +71,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const bool ok = single
       ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G))
       : Uproj(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G));
-  if (!ok) s.fail("out of memory for the %d x %d oversampled grid", M, N);
+  if (!ok) s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
   s.release(x1);
   s.release(x2);
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace gg::simd {
 
@@ -39,6 +40,26 @@ Path choose(const char *text) {
 Path active() {
   static const Path path = choose(std::getenv("GAUSSGRID_SIMD"));
   return path;
+}
+
+const char *unknownRequest() {
+  static const char *const unknown = [] {
+    const char *text = std::getenv("GAUSSGRID_SIMD");
+    if (text == nullptr || text[0] == '\0') return static_cast<const char *>(nullptr);
+    for (Path p : kAllPaths)
+      if (std::strcmp(text, name(p)) == 0) return static_cast<const char *>(nullptr);
+    return text;
+  }();
+  return unknown;
+}
+
+const char *acceptedNames() {
+  static const std::string names = [] {
+    std::string out;
+    for (Path p : kAllPaths) out += (out.empty() ? "" : ", ") + std::string(name(p));
+    return out;
+  }();
+  return names.c_str();
 }
 
 }  // namespace gg::simd

@@ -23,4 +23,11 @@ Path choose(const char *text);
 // The path of this process: choose(getenv("GAUSSGRID_SIMD")), made once.
 Path active();
 
+// The value of GAUSSGRID_SIMD when it is set, not empty and names no path
+// (so that active() ignored it), else null; for the entries to report.
+const char *unknownRequest();
+
+// The names choose() accepts, as "scalar, sse2, avx2".
+const char *acceptedNames();
+
 }  // namespace gg::simd

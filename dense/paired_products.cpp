@@ -2,9 +2,9 @@
 // X (mA x L, real):    X(:, l) = w_l * A(:, 1:mP) * P(:, l);
 // Y (mB x L, complex): Y(:, l) = g_l * w_l * B(:, 1:mP) * P(:, l), g_l the
 // real part of c_l for even l, i times its imaginary part for odd l, the
-// whole c_l for the last column (l counted from 0).  Only real planes are
-// read, except c's imaginary plane (absent: zero).  With one output slot
-// only X is made.
+// whole c_l for the last column (l counted from 0).  A, B, P and w are
+// real, c may be complex (absent imaginary plane: zero); each double or
+// single.  With one output slot only X is made.
 #include "dense/dense_kernels.h"
 #include "host/binding.h"
 #include "host/dense_args.h"
@@ -13,6 +13,7 @@ using namespace gg;
 using namespace gg::host;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  enter("paired_products", nlhs, 2);
   static const char *const names[] = {"A", "B", "P", "L", "w", "c"};
   requireArguments(nrhs, names);
   const std::int32_t mA = matrixRows(prhs[0], "A");
@@ -20,7 +21,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const std::int32_t mP = matrixRows(prhs[2], "P");
   const std::int32_t L = columnCount(prhs[3]);
   denseRows(prhs[4], "w");
-  denseRows(prhs[5], "c");
+  denseRows(prhs[5], "c", false);
   if (L > 0) {  // with no columns nothing is read
     requireColumns(prhs[0], "A", mP, "the row count of P");
     requireColumns(prhs[1], "B", mP, "the row count of P");
@@ -31,6 +32,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireOutputSize(mA, L, "X");
   requireOutputSize(mB, L, "Y");
 
+  Converted cv;
+  auto re = [&](int slot) { return cv.re(prhs[slot], elementCount(prhs[slot])); };
+  const double *A = re(0), *B = re(1), *P = re(2), *w = re(4), *cRe = re(5);
+  const double *cIm = cv.im(prhs[5], elementCount(prhs[5]));
   mxArray *X = mxCreateDoubleMatrix(mA, L, mxREAL);
   plhs[0] = X;
   double *yRe = nullptr, *yIm = nullptr;
@@ -40,6 +45,5 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     yRe = mxGetPr(Y);
     yIm = mxGetPi(Y);
   }
-  PairedProducts(mA, mB, mP, L, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(prhs[2]),
-                 mxGetPr(prhs[4]), mxGetPr(prhs[5]), mxGetPi(prhs[5]), mxGetPr(X), yRe, yIm);
+  PairedProducts(mA, mB, mP, L, A, B, P, w, cRe, cIm, mxGetPr(X), yRe, yIm);
 }

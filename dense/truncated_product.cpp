@@ -1,6 +1,6 @@
 // C = truncated_product(A, B, L)
 // C (mA x L, real) = A(:, 1:mB) * B(:, 1:L), mA and mB the row counts of A
-// and B.  Only the real planes are read.
+// and B.  A and B are real, double or single.
 #include "dense/dense_kernels.h"
 #include "host/binding.h"
 #include "host/dense_args.h"
@@ -9,7 +9,7 @@ using namespace gg;
 using namespace gg::host;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  (void)nlhs;
+  enter("truncated_product", nlhs, 1);
   static const char *const names[] = {"A", "B", "L"};
   requireArguments(nrhs, names);
   const std::int32_t mA = matrixRows(prhs[0], "A");
@@ -21,7 +21,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
   requireOutputSize(mA, L, "C");
 
+  Converted cv;
+  const double *A = cv.re(prhs[0], elementCount(prhs[0]));
+  const double *B = cv.re(prhs[1], elementCount(prhs[1]));
   mxArray *C = mxCreateDoubleMatrix(mA, L, mxREAL);
   plhs[0] = C;
-  TruncatedProduct(mA, mB, L, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(C));
+  TruncatedProduct(mA, mB, L, A, B, mxGetPr(C));
 }

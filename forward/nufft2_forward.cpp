@@ -58,11 +58,11 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  (void)nlhs;
-  if (nrhs < 3) fail("Input format: [xi1, xi2, data]");
+  enter("nufft2_forward", nlhs, 1);
+  if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
+  requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const mxArray *data = prhs[2];
-  requireDenseDouble(data, "data");
   requireMatrix(data, "data", "N2 x N1");
   const std::int32_t N2 = rows32(data, "data"), N1 = cols32(data, "data");
   requireGridSize(N1, N2);
@@ -70,20 +70,23 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireFinitePositions(prhs[0], prhs[1], K);
   if (N1 == 0 || N2 == 0) {
     // No period to reduce into; without points the result is simply empty.
-    if (K > 0) fail("data must have at least one row and one column (got %d x %d)", N2, N1);
+    if (K > 0) fail(Err::tooSmall, "data must have at least one row and one column (got %d x %d)", N2, N1);
     plhs[0] = mxCreateDoubleMatrix(0, 1, mxCOMPLEX);
     return;
   }
-  const bool single = useSinglePrecision(kp, N1, N2, data);
-  const double *xi1 = mxGetPr(prhs[0]);
-  const double *xi2 = mxGetPr(prhs[1]);
+  const std::int64_t cells = std::int64_t{N1} * N2;
+  const bool single = useSinglePrecision(kp, N1, N2, data, cells);
+  // Single arguments are read through exact double copies.
+  Converted cv;
+  const double *xi1 = cv.re(prhs[0], K);
+  const double *xi2 = cv.re(prhs[1], K);
 
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
   Scratch s;
   double *x1 = s.doubles(K);
   double *x2 = s.doubles(K);
-  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for the point buffers");
+  if (x1 == nullptr || x2 == nullptr) s.fail(Err::outOfMemory, "out of memory for the point buffers");
 
   // Processing order: the points by ascending key, as the host sorts them.
   mxArray *keys = s.array(K, 1, mxREAL);
@@ -94,10 +97,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   mxArray *orderVector = s.sortOrder(keys, K);
   // seen is released before the next host call.
   unsigned char *seen = static_cast<unsigned char *>(std::calloc(K > 0 ? K : 1, 1));
-  if (seen == nullptr) s.fail("out of memory for the point buffers");
+  if (seen == nullptr) s.fail(Err::outOfMemory, "out of memory for the point buffers");
   const bool valid = isPermutation(orderVector, K, seen);
   std::free(seen);
-  if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
+  if (!valid) s.fail(Err::hostFunction, "the host's sort returned an order that is not a permutation of 1..K");
   const double *order = mxGetPr(orderVector);
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t d = begin; d < end; ++d) {
@@ -115,8 +118,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // Pre-compensated data in the centre block of the oversampled grid.
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.array(M, N, mxCOMPLEX);
-  const double *fRe = mxGetPr(data);
-  const double *fIm = mxGetPi(data);
+  const double *fRe = cv.re(data, cells);
+  const double *fIm = cv.im(data, cells);
   double *gRe = mxGetPr(G);
   double *gIm = mxGetPi(G);
   forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
@@ -136,7 +139,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const bool ok = single
       ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
       : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
-  if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
+  if (!ok) s.fail(Err::outOfMemory, "out of memory for the interpolation tables of the oversampled grid");
   s.release(S);
   s.release(x1);
   s.release(x2);

@@ -63,6 +63,14 @@ struct Arg {
 
   std::size_t count() const { return m * n; }
   bool denseDouble() const { return cls == Cls::Double; }
+  // An array whose values an entry reads: full double or single.
+  bool readable() const { return cls == Cls::Double || cls == Cls::Single; }
+  // A nonzero imaginary part somewhere.
+  bool complexValued() const {
+    for (double v : im)
+      if (v != 0.0) return true;
+    return false;
+  }
   bool numericOrLogical() const {
     return cls == Cls::Double || cls == Cls::Single || cls == Cls::Int32 ||
            cls == Cls::Logical || cls == Cls::Sparse;
@@ -150,6 +158,13 @@ struct Call {
   void judgeHostFault(bool reachesHost);
   std::string describe() const;
 };
+
+// More outputs than the entry has are refused, with a message that says so.
+inline void judgeOutputs(Call &call, int outputs) {
+  if (call.nlhs <= outputs) return;
+  call.mustFail("more outputs requested than the function has");
+  call.names.push_back("were requested");
+}
 
 // The outputs of a successful run; slot i is null when the entry left it.
 struct Outputs {

@@ -33,12 +33,15 @@ inline long judgeColumns(Call &call, const Arg &a) {
   return t < 0 ? 0 : static_cast<long>(t);
 }
 
-// An array whose real plane is read: dense double; a row count beyond the
-// 32-bit range is refused when it sizes an output (`sizes`), and may be
-// otherwise, as may a column count beyond it.
-inline void judgeDense(Call &call, const Arg &a, const char *name, bool sizes) {
+// An array whose values are read: full double or single, real unless
+// `complexAllowed`; a row count beyond the 32-bit range is refused when it
+// sizes an output (`sizes`), and may be otherwise, as may a column count
+// beyond it.
+inline void judgeDense(Call &call, const Arg &a, const char *name, bool sizes,
+                       bool complexAllowed = false) {
   const std::string n = name;
-  if (!a.denseDouble()) call.mustFail(n + " is " + clsName(a.cls));
+  if (!a.readable()) call.mustFail(n + " is " + clsName(a.cls));
+  if (!complexAllowed && a.complexValued()) call.mustFail(n + " has a nonzero imaginary part");
   if (a.m > 2147483647u) {
     if (sizes)
       call.mustFail(n + " has more than 2^31 - 1 rows");

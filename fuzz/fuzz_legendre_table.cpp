@@ -37,6 +37,7 @@ Call decode(Source &s) {
 }
 
 long judge(Call &call) {
+  judgeOutputs(call, 1);
   if (call.args.size() < 2) {
     call.mustFail("fewer than 2 arguments");
     return 0;

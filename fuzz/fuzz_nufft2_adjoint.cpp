@@ -46,6 +46,7 @@ struct Plan {
 // The verdict: which argument faults make an error obligatory.
 Plan judge(Call &call) {
   Plan plan;
+  judgeOutputs(call, 1);
   if (call.args.size() < 5) {
     call.mustFail("fewer than 5 arguments");
     return plan;
@@ -53,9 +54,9 @@ Plan judge(Call &call) {
   const Arg &xi1 = call.args[0], &xi2 = call.args[1], &data = call.args[2];
   if (xi1.count() != xi2.count() || xi2.count() != data.count())
     call.mustFail("element counts differ");
-  judgePlanes(call, xi1, "xi1");
-  judgePlanes(call, xi2, "xi2");
-  judgePlanes(call, data, "data");
+  judgePlanes(call, xi1, "xi1", false);
+  judgePlanes(call, xi2, "xi2", false);
+  judgePlanes(call, data, "data", true);
   plan.n1 = judgeSize(call, call.args[3], "N1");
   plan.n2 = judgeSize(call, call.args[4], "N2");
   plan.tol = judgeTolerance(call, 5);

@@ -49,6 +49,7 @@ struct Plan {
 
 Plan judge(Call &call) {
   Plan plan;
+  judgeOutputs(call, 1);
   if (call.args.size() < 3) {
     call.mustFail("fewer than 3 arguments");
     return plan;
@@ -58,9 +59,9 @@ Plan judge(Call &call) {
   plan.n1 = static_cast<double>(data.n);
   plan.n2 = static_cast<double>(data.m);
   if (xi1.count() != xi2.count()) call.mustFail("element counts of xi1 and xi2 differ");
-  judgePlanes(call, xi1, "xi1");
-  judgePlanes(call, xi2, "xi2");
-  judgePlanes(call, data, "data");
+  judgePlanes(call, xi1, "xi1", false);
+  judgePlanes(call, xi2, "xi2", false);
+  judgePlanes(call, data, "data", true);
   if (data.m > 2147483647u || data.n > 2147483647u) call.mustFail("data size beyond 2^31 - 1");
   plan.tol = judgeTolerance(call, 3);
   judgeCoordinates(call, xi1, "xi1");

@@ -46,6 +46,7 @@ Call decode(Source &s) {
 }
 
 long judge(Call &call) {
+  judgeOutputs(call, 2);
   if (call.args.size() < 6) {
     call.mustFail("fewer than 6 arguments");
     return 0;
@@ -56,7 +57,7 @@ long judge(Call &call) {
   judgeDense(call, B, "B", true);
   judgeDense(call, P, "P", true);
   judgeDense(call, w, "w", false);
-  judgeDense(call, c, "c", false);
+  judgeDense(call, c, "c", false, true);
   const long L = judgeColumns(call, call.args[3]);
   if (L > 0) {
     judgeColumnsOf(call, A, "A", static_cast<long>(P.m));

@@ -55,17 +55,20 @@ inline double judgeSize(Call &call, const Arg &a, const char *name) {
   return std::isfinite(v) && v >= 1.0 && v < 536870912.0 ? std::trunc(v) : 0.0;
 }
 
-// An array whose planes are read: a dense double array; empty arrays whose
-// other dimension leaves the 32-bit range may be refused.
-inline void judgePlanes(Call &call, const Arg &a, const char *name) {
-  if (!a.denseDouble()) call.mustFail(std::string(name) + " is " + clsName(a.cls));
+// An array whose planes are read: a full double or single array, real
+// unless `complexAllowed`; empty arrays whose other dimension leaves the
+// 32-bit range may be refused.
+inline void judgePlanes(Call &call, const Arg &a, const char *name, bool complexAllowed) {
+  if (!a.readable()) call.mustFail(std::string(name) + " is " + clsName(a.cls));
+  if (!complexAllowed && a.complexValued())
+    call.mustFail(std::string(name) + " has a nonzero imaginary part");
   if (a.m > 2147483647u || a.n > 2147483647u)
     call.mayFail(std::string(name) + " has a dimension beyond 2^31 - 1");
 }
 
-// Coordinates must be finite (their imaginary parts are ignored).
+// Coordinates must be finite.
 inline void judgeCoordinates(Call &call, const Arg &a, const char *name) {
-  if (!a.denseDouble()) return;
+  if (!a.readable()) return;
   for (double v : a.re)
     if (!std::isfinite(v)) {
       call.mustFail(std::string(name) + " has a value that is not finite");

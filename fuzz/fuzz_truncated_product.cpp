@@ -31,6 +31,7 @@ Call decode(Source &s) {
 }
 
 long judge(Call &call) {
+  judgeOutputs(call, 1);
   if (call.args.size() < 3) {
     call.mustFail("fewer than 3 arguments");
     return 0;

@@ -10,13 +10,21 @@
 // compute kernels never call the host and release their own heap scratch
 // before they return.  So no error, the entry's or the host's, leaves memory
 // behind.
+//
+// Errors carry the identifier gaussgrid:<module>:<kind>, one kind per
+// mistake (Err below); warnings gaussgrid:<module>:<kind> as well, each
+// issued once per module load (warnOnce).
 #pragma once
 
 #include <cmath>
 #include <cstdarg>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+
+#include "common/simd.h"
 
 #if defined(GAUSSGRID_STANDIN)
 #include "standin/standin.h"
@@ -28,23 +36,175 @@ namespace gg::host {
 
 constexpr std::int64_t kInt32Max = 2147483647;
 
+// The kinds of error an entry raises; the name is the last part of the
+// identifier.
+enum class Err {
+  tooManyOutputs,   // more outputs requested than the function has
+  missingArgument,  // fewer inputs than required
+  badType,          // wrong class, sparse, or not a numeric scalar
+  complexArgument,  // nonzero imaginary part where only real values are read
+  sizeMismatch,     // positions and data of different lengths
+  tooLarge,         // beyond the 32-bit counts the kernels index with
+  notFinite,        // NaN or Inf where finite values are required
+  badSize,          // N1 or N2 not a size
+  badTol,           // tol out of range
+  badDimensions,    // not the number of dimensions required
+  tooSmall,         // fewer rows, columns or elements than are read
+  badCount,         // L not a count
+  outOfMemory,      // the host's allocator gave nothing
+  hostFunction,     // a host function failed or returned something unusable
+  internal,         // a fault of this module
+};
+
+inline const char *errName(Err e) {
+  switch (e) {
+    case Err::tooManyOutputs: return "tooManyOutputs";
+    case Err::missingArgument: return "missingArgument";
+    case Err::badType: return "badType";
+    case Err::complexArgument: return "complexArgument";
+    case Err::sizeMismatch: return "sizeMismatch";
+    case Err::tooLarge: return "tooLarge";
+    case Err::notFinite: return "notFinite";
+    case Err::badSize: return "badSize";
+    case Err::badTol: return "badTol";
+    case Err::badDimensions: return "badDimensions";
+    case Err::tooSmall: return "tooSmall";
+    case Err::badCount: return "badCount";
+    case Err::outOfMemory: return "outOfMemory";
+    case Err::hostFunction: return "hostFunction";
+    case Err::internal: return "internal";
+  }
+  return "error";
+}
+
+// The name of the running entry's module (set by enter()); the middle part
+// of every identifier.
+inline const char *&moduleName() {
+  static const char *name = "gaussgrid";
+  return name;
+}
+
+inline void formatId(char *out, std::size_t size, const char *kind) {
+  std::snprintf(out, size, "gaussgrid:%s:%s", moduleName(), kind);
+}
+
 // Raises an error through the host with a printf-style message; the host
 // ends the call, so this never returns.
-[[noreturn]] inline void fail(const char *format, ...) {
-  char message[512];
+[[noreturn]] inline void failV(Err kind, const char *format, va_list args) {
+  char message[512], id[96];
+  std::vsnprintf(message, sizeof message, format, args);
+  formatId(id, sizeof id, errName(kind));
+  mexErrMsgIdAndTxt(id, "%s", message);
+  std::abort();  // not reached: the host does not return from its error call
+}
+
+[[noreturn]] inline void fail(Err kind, const char *format, ...) {
+  va_list args;
+  va_start(args, format);
+  failV(kind, format, args);
+}
+
+// Warning kinds already issued by this module since it was loaded.
+struct WarnedKinds {
+  static constexpr int kMax = 8;
+  const char *kinds[kMax] = {};
+};
+
+#if defined(GAUSSGRID_STANDIN)
+// One program holds every entry: a record per module name, which
+// standin::reloadModules() empties as clearing the modules would.
+inline WarnedKinds &warnedKinds() {
+  static const char *modules[WarnedKinds::kMax] = {};
+  static WarnedKinds records[WarnedKinds::kMax];
+  static long load = 0;
+  if (load != standin::moduleLoads()) {
+    load = standin::moduleLoads();
+    for (WarnedKinds &r : records) r = WarnedKinds{};
+  }
+  int slot = 0;
+  while (slot < WarnedKinds::kMax - 1 && modules[slot] != nullptr &&
+         std::strcmp(modules[slot], moduleName()) != 0)
+    ++slot;
+  modules[slot] = moduleName();
+  return records[slot];
+}
+#else
+inline WarnedKinds &warnedKinds() {
+  static WarnedKinds w;
+  return w;
+}
+#endif
+
+// Whether this module has not yet issued warning `kind` since it was
+// loaded, marking it issued.
+inline bool firstWarning(const char *kind) {
+  for (const char *&k : warnedKinds().kinds) {
+    if (k != nullptr && std::strcmp(k, kind) == 0) return false;
+    if (k == nullptr) {
+      k = kind;
+      return true;
+    }
+  }
+  return true;  // more kinds than places: warn every time rather than never
+}
+
+// Issues the host warning gaussgrid:<module>:<kind> the first time this
+// module meets the case since it was loaded; later calls stay silent until
+// the module is cleared (clear <module>, or clear mex).  `kind` must be a
+// string literal.  The host may turn the warning into an error, so this is
+// called before anything is allocated.
+inline void warnOnce(const char *kind, const char *format, ...) {
+  if (!firstWarning(kind)) return;
+  char message[512], id[96];
   va_list args;
   va_start(args, format);
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
-  mexErrMsgTxt(message);
-  std::abort();  // not reached: the host does not return from its error call
+  formatId(id, sizeof id, kind);
+  mexWarnMsgIdAndTxt(id, "%s (shown once until clear %s)", message, moduleName());
 }
 
+// What every entry does first: names its module for identifiers, refuses
+// more outputs than it has, and reports a GAUSSGRID_SIMD value that the
+// kernels' dispatch ignored.
+inline void enter(const char *module, int nlhs, int outputs) {
+  moduleName() = module;
+  if (nlhs > outputs)
+    fail(Err::tooManyOutputs, "%s returns %s output%s; %d were requested", module,
+         outputs == 1 ? "one" : "two", outputs == 1 ? "" : "s", nlhs);
+  if (const char *unknown = simd::unknownRequest())
+    warnOnce("unknownSimd",
+             "GAUSSGRID_SIMD = '%s' names no vector unit and is ignored; accepted values: %s",
+             unknown, simd::acceptedNames());
+}
+
+// A numeric array the entries read: full double, or full single (whose
+// values are converted exactly to double).
+inline bool isFullReal(const mxArray *a) {
+  return (mxIsDouble(a) || mxGetClassID(a) == mxSINGLE_CLASS) && !mxIsSparse(a);
+}
+inline bool isSingle(const mxArray *a) { return mxGetClassID(a) == mxSINGLE_CLASS; }
 inline bool isDenseDouble(const mxArray *a) { return mxIsDouble(a) && !mxIsSparse(a); }
 
-// An array whose planes are read must be a full double array.
-inline void requireDenseDouble(const mxArray *a, const char *name) {
-  if (!isDenseDouble(a)) fail("%s must be a full (non-sparse) double array", name);
+// Dimensions of an array as "3 x 1 x 2".
+inline void describeDims(const mxArray *a, char *out, std::size_t size) {
+  const std::size_t nd = static_cast<std::size_t>(mxGetNumberOfDimensions(a));
+  const mwSize *dims = mxGetDimensions(a);
+  std::size_t used = 0;
+  out[0] = '\0';
+  for (std::size_t d = 0; d < nd && used < size; ++d)
+    used += static_cast<std::size_t>(std::snprintf(out + used, size - used, "%s%llu",
+                                                   d == 0 ? "" : " x ",
+                                                   static_cast<unsigned long long>(dims[d])));
+}
+
+// An array whose values are read must be a full double or single array.
+inline void requireFullReal(const mxArray *a, const char *name) {
+  if (isFullReal(a)) return;
+  char dims[96];
+  describeDims(a, dims, sizeof dims);
+  fail(Err::badType, "%s must be a full (non-sparse) double or single array (got a %s %s%s array)",
+       name, dims, mxIsSparse(a) ? "sparse " : "", mxGetClassName(a));
 }
 
 // An array read as a matrix must have exactly two dimensions; `shape`
@@ -52,53 +212,160 @@ inline void requireDenseDouble(const mxArray *a, const char *name) {
 inline void requireMatrix(const mxArray *a, const char *name, const char *shape) {
   const long long dims = static_cast<long long>(mxGetNumberOfDimensions(a));
   if (dims != 2)
-    fail("%s must be a 2-D array%s%s%s; it has %lld dimensions", name, shape ? " (" : "",
-         shape ? shape : "", shape ? ")" : "", dims);
+    fail(Err::badDimensions, "%s must be a 2-D array%s%s%s; it has %lld dimensions", name,
+         shape ? " (" : "", shape ? shape : "", shape ? ")" : "", dims);
 }
 
+// Element count of an array of any class, or -1 when it exceeds the 32-bit
+// signed range (the product is never formed where it could overflow).
+inline std::int64_t countOrMinus1(const mxArray *a) {
+  const std::size_t m = mxGetM(a), n = mxGetN(a);
+  if (n != 0 && m > static_cast<std::size_t>(kInt32Max) / n) return -1;
+  return static_cast<std::int64_t>(m * n);
+}
+
+// Element count of an array already checked by requireFullReal, which
+// must fit a 32-bit signed integer.
+inline std::int32_t count32(const mxArray *a, const char *name) {
+  const std::int64_t n = countOrMinus1(a);
+  if (n < 0) {
+    char dims[96];
+    describeDims(a, dims, sizeof dims);
+    fail(Err::tooLarge, "%s has %s elements; at most 2147483647 are supported", name, dims);
+  }
+  return static_cast<std::int32_t>(n);
+}
+
+// Element count of an array that count32 accepted.
 inline std::int64_t elementCount(const mxArray *a) {
   return static_cast<std::int64_t>(mxGetM(a)) * static_cast<std::int64_t>(mxGetN(a));
 }
 
-// Element count of an array, which must fit a 32-bit signed integer.
-inline std::int32_t count32(const mxArray *a, const char *name) {
-  std::int64_t n = elementCount(a);
-  if (n > kInt32Max) fail("%s has %lld elements; at most 2147483647 are supported", name,
-                          static_cast<long long>(n));
-  return static_cast<std::int32_t>(n);
-}
-
 // Row (or column) count, which must fit a 32-bit signed integer.
 inline std::int32_t rows32(const mxArray *a, const char *name) {
-  std::int64_t m = static_cast<std::int64_t>(mxGetM(a));
-  if (m > kInt32Max) fail("%s has %lld rows; at most 2147483647 are supported", name,
-                          static_cast<long long>(m));
+  const std::size_t m = mxGetM(a);
+  if (m > static_cast<std::size_t>(kInt32Max))
+    fail(Err::tooLarge, "%s has %llu rows; at most 2147483647 are supported", name,
+         static_cast<unsigned long long>(m));
   return static_cast<std::int32_t>(m);
 }
 
 inline std::int32_t cols32(const mxArray *a, const char *name) {
-  std::int64_t n = static_cast<std::int64_t>(mxGetN(a));
-  if (n > kInt32Max) fail("%s has %lld columns; at most 2147483647 are supported", name,
-                          static_cast<long long>(n));
+  const std::size_t n = mxGetN(a);
+  if (n > static_cast<std::size_t>(kInt32Max))
+    fail(Err::tooLarge, "%s has %llu columns; at most 2147483647 are supported", name,
+         static_cast<unsigned long long>(n));
   return static_cast<std::int32_t>(n);
+}
+
+// Calls f(plane, count) for the real plane and, when present, the imaginary
+// plane of a full double or single array (plane a const double* or const
+// float*; imaginary is true for the second call).
+template <class F>
+inline void forEachPlane(const mxArray *a, std::int64_t count, F f) {
+  if (isSingle(a)) {
+    f(static_cast<const float *>(mxGetData(a)), count, false);
+    if (const void *im = mxGetImagData(a)) f(static_cast<const float *>(im), count, true);
+  } else {
+    f(static_cast<const double *>(mxGetPr(a)), count, false);
+    if (const double *im = mxGetPi(a)) f(im, count, true);
+  }
+}
+
+// Index of the first nonzero value of a plane, or -1.
+template <class T>
+inline std::int64_t firstNonzero(const T *p, std::int64_t count) {
+  for (std::int64_t k = 0; k < count; ++k)
+    if (p[k] != 0) return k;
+  return -1;
+}
+
+// An array read as real values: refused when an imaginary part is nonzero
+// (an all-zero imaginary plane is accepted).  `instead` says what to pass.
+inline void requireRealValues(const mxArray *a, std::int32_t count, const char *name,
+                              const char *instead) {
+  forEachPlane(a, count, [&](auto plane, std::int64_t n, bool imaginary) {
+    if (!imaginary) return;
+    const std::int64_t k = firstNonzero(plane, n);
+    if (k >= 0)
+      fail(Err::complexArgument,
+           "%s must be real, but it is complex (the imaginary part of element %lld is %g); "
+           "pass %s",
+           name, static_cast<long long>(k + 1), static_cast<double>(plane[k]), instead);
+  });
+}
+
+inline void requireFinite(const mxArray *a, std::int32_t count, const char *name) {
+  forEachPlane(a, count, [&](auto plane, std::int64_t n, bool imaginary) {
+    if (imaginary) return;
+    for (std::int64_t k = 0; k < n; ++k)
+      if (!std::isfinite(plane[k])) fail(Err::notFinite, "%s must contain only finite values", name);
+  });
+}
+
+// Double copies of the planes of single arguments, from the host's
+// allocator: a host that ends the call reclaims them; otherwise they are
+// freed with this object.
+class Converted {
+ public:
+  Converted() = default;
+  Converted(const Converted &) = delete;
+  Converted &operator=(const Converted &) = delete;
+  ~Converted() {
+    for (void *p : blocks_)
+      if (p != nullptr) mxFree(p);
+  }
+
+  // The real plane (imaginary = false) or the imaginary plane (null when
+  // absent) of a full double or single array of `count` elements, as
+  // doubles: the array's own plane when it is double, else an exact copy.
+  const double *plane(const mxArray *a, std::int64_t count, bool imaginary) {
+    if (!isSingle(a)) return imaginary ? mxGetPi(a) : mxGetPr(a);
+    const float *src = static_cast<const float *>(imaginary ? mxGetImagData(a) : mxGetData(a));
+    if (src == nullptr) return nullptr;
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 1;
+    double *out = static_cast<double *>(mxMalloc(n * sizeof(double)));
+    if (out == nullptr) fail(Err::outOfMemory, "out of memory converting single values to double");
+    hold(out);
+    for (std::int64_t k = 0; k < count; ++k) out[k] = static_cast<double>(src[k]);
+    return out;
+  }
+  const double *re(const mxArray *a, std::int64_t count) { return plane(a, count, false); }
+  const double *im(const mxArray *a, std::int64_t count) { return plane(a, count, true); }
+
+ private:
+  static constexpr int kBlocks = 12;
+  void hold(void *p) {
+    for (void *&slot : blocks_)
+      if (slot == nullptr) {
+        slot = p;
+        return;
+      }
+    std::abort();  // more conversions than any entry makes
+  }
+  void *blocks_[kBlocks] = {};
+};
+
+// Formats a numeric value: integers as integers, others with %g.
+inline const char *numberText(double v, char *out, std::size_t size) {
+  if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e18)
+    std::snprintf(out, size, "%.0f", v);
+  else
+    std::snprintf(out, size, "%g", v);
+  return out;
 }
 
 // A size or tolerance argument: any real numeric (or logical) array with at
 // least one element, read by value through its first element.
 inline double scalarValue(const mxArray *a, const char *name) {
   if ((!mxIsNumeric(a) && !mxIsLogical(a)) || mxIsEmpty(a))
-    fail("%s must be a real numeric scalar", name);
+    fail(Err::badType, "%s must be a real numeric scalar", name);
   return mxGetScalar(a);
 }
 
 // An optional argument given as [] counts as absent.
 inline bool isPresent(int nrhs, const mxArray *prhs[], int slot) {
   return nrhs > slot && !mxIsEmpty(prhs[slot]);
-}
-
-inline void requireFinite(const double *values, std::int32_t count, const char *name) {
-  for (std::int32_t k = 0; k < count; ++k)
-    if (!std::isfinite(values[k])) fail("%s must contain only finite values", name);
 }
 
 }  // namespace gg::host

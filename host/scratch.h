@@ -120,14 +120,14 @@ class Scratch {
   }
 
   // Releases everything, then raises the error; never returns.
-  [[noreturn]] void fail(const char *format, ...) {
+  [[noreturn]] void fail(Err kind, const char *format, ...) {
     char message[512];
     va_list args;
     va_start(args, format);
     std::vsnprintf(message, sizeof message, format, args);
     va_end(args);
     releaseAll();
-    host::fail("%s", message);
+    host::fail(kind, "%s", message);
   }
 
  private:
@@ -143,7 +143,7 @@ class Scratch {
         return;
       }
     mxDestroyArray(a);
-    fail("internal error: more than %d scratch arrays", kArrays);
+    fail(Err::internal, "internal error: more than %d scratch arrays", kArrays);
   }
 
   void holdBlock(void *p) {
@@ -153,14 +153,14 @@ class Scratch {
         return;
       }
     mxFree(p);
-    fail("internal error: more than %d scratch buffers", kBlocks);
+    fail(Err::internal, "internal error: more than %d scratch buffers", kBlocks);
   }
 
   // A result read as a rows x cols grid must be exactly that, with two
   // dimensions; an order vector (byCount) must have rows elements.
   void requireResult(const char *name, int status, const mxArray *a, std::int32_t rows,
                      std::int32_t cols, bool byCount) {
-    if (status != 0) fail("the host's %s failed (status %d)", name, status);
+    if (status != 0) fail(Err::hostFunction, "the host's %s failed (status %d)", name, status);
     const bool fits = a != nullptr && isDenseDouble(a) &&
         (byCount ? elementCount(a) == rows
                  : mxGetNumberOfDimensions(a) == 2 && mxGetM(a) == static_cast<std::size_t>(rows) &&
@@ -169,9 +169,11 @@ class Scratch {
     char got[160];
     describeArray(a, got, sizeof got);
     if (byCount)
-      fail("the host's %s returned %s as the order vector; expected %d double elements", name, got,
-           rows);
-    fail("the host's %s returned %s; expected %d x %d double", name, got, rows, cols);
+      fail(Err::hostFunction,
+           "the host's %s returned %s as the order vector; expected %d double elements", name,
+           got, rows);
+    fail(Err::hostFunction, "the host's %s returned %s; expected %d x %d double", name, got,
+         rows, cols);
   }
 
   mxArray *arrays_[kArrays] = {};

@@ -25,20 +25,32 @@ constexpr double kMinTolerance = 1e-20;
 constexpr double kSinglePrecisionFloor = 3e-6;
 constexpr double kCoordinateErrorPerCell = 2.2e-8;
 
-// xi1 and xi2 (the positions): full double arrays of K finite values each.
-// Returns K; raises the fixed size message when their counts differ.
+// The three arrays a transform reads, checked for their class before
+// anything is counted: full double or single arrays.
+inline void requireTransformArrays(const mxArray *xi1, const mxArray *xi2, const mxArray *data) {
+  requireFullReal(xi1, "xi1");
+  requireFullReal(xi2, "xi2");
+  requireFullReal(data, "data");
+}
+
+// What to pass instead of complex positions.
+constexpr const char *kRealPositions =
+    "real(k), imag(k) as xi1, xi2 for positions stored as k = xi1 + 1i*xi2";
+
+// xi1 and xi2 (the positions), of classes already checked: K real values
+// each.  Returns K; raises the fixed size message when their counts differ.
 inline std::int32_t readPositions(const mxArray *xi1, const mxArray *xi2) {
   const std::int32_t K = count32(xi1, "xi1");
   const std::int32_t K2 = count32(xi2, "xi2");
-  if (K != K2) fail("Inconsistent size of positions and data");
-  requireDenseDouble(xi1, "xi1");
-  requireDenseDouble(xi2, "xi2");
+  if (K != K2) fail(Err::sizeMismatch, "Inconsistent size of positions and data");
+  requireRealValues(xi1, K, "xi1", kRealPositions);
+  requireRealValues(xi2, K, "xi2", kRealPositions);
   return K;
 }
 
 inline void requireFinitePositions(const mxArray *xi1, const mxArray *xi2, std::int32_t K) {
-  requireFinite(mxGetPr(xi1), K, "xi1");
-  requireFinite(mxGetPr(xi2), K, "xi2");
+  requireFinite(xi1, K, "xi1");
+  requireFinite(xi2, K, "xi2");
 }
 
 // The optional tolerance: absent or [] gives the default; otherwise a
@@ -49,9 +61,9 @@ inline KernelParams readTolerance(int nrhs, const mxArray *prhs[], int slot) {
   if (!isPresent(nrhs, prhs, slot)) return kernelParams(false, 0.0);
   const double tol = scalarValue(prhs[slot], "tol");
   if (!(std::isfinite(tol) && tol > 0.0 && tol < 10.0))
-    fail("tol must be a finite number with 0 < tol < 10 (got %g)", tol);
+    fail(Err::badTol, "tol must be a finite number with 0 < tol < 10 (got %g)", tol);
   if (tol < kMinTolerance)
-    fail("tol = %g is below 1e-20: double precision cannot deliver more than about 1e-13; "
+    fail(Err::badTol, "tol = %g is below 1e-20: double precision cannot deliver more than about 1e-13; "
          "results would be less accurate than at the default", tol);
   return kernelParams(true, tol);
 }
@@ -60,7 +72,7 @@ inline KernelParams readTolerance(int nrhs, const mxArray *prhs[], int slot) {
 inline void requireGridSize(std::int32_t n1, std::int32_t n2) {
   const std::int64_t cells = (2 * std::int64_t{n1}) * (2 * std::int64_t{n2});
   if (cells > kInt32Max)
-    fail("N1 = %d and N2 = %d are too large: the 2*N2 x 2*N1 grid must have fewer than 2^31 "
+    fail(Err::tooLarge, "N1 = %d and N2 = %d are too large: the 2*N2 x 2*N1 grid must have fewer than 2^31 "
          "elements", n1, n2);
 }
 
@@ -71,22 +83,22 @@ constexpr double kSinglePrecisionMinMagnitude = 0x1p-64;
 constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
 
 // Whether floats can carry the samples: the largest magnitude over both
-// planes of `samples` (a dense double array) lies in [2^-64, 2^64].  Samples
-// with a NaN or an infinity, or with no nonzero value, count as carried: the
-// FFT spreads a non-finite value over the whole result on either path, and
-// zeros are exact on both, so those keep the choice the tolerance makes.
-inline bool floatsCarry(const mxArray *samples) {
-  const std::int64_t n = elementCount(samples);
-  const double *planes[2] = {mxGetPr(samples), mxGetPi(samples)};
+// planes of `samples` (a full double or single array of `count` elements)
+// lies in [2^-64, 2^64].  Samples with a NaN or an infinity, or with no
+// nonzero value, count as carried: the FFT spreads a non-finite value over
+// the whole result on either path, and zeros are exact on both, so those
+// keep the choice the tolerance makes.
+inline bool floatsCarry(const mxArray *samples, std::int64_t count) {
   double largest = 0.0;
-  for (const double *plane : planes) {
-    if (plane == nullptr) continue;
-    for (std::int64_t k = 0; k < n; ++k) {
-      const double m = std::fabs(plane[k]);
-      if (!std::isfinite(m)) return true;
+  bool nonFinite = false;
+  forEachPlane(samples, count, [&](auto plane, std::int64_t n, bool) {
+    for (std::int64_t k = 0; k < n && !nonFinite; ++k) {
+      const double m = std::fabs(static_cast<double>(plane[k]));
+      if (!std::isfinite(m)) nonFinite = true;
       if (m > largest) largest = m;
     }
-  }
+  });
+  if (nonFinite) return true;
   return largest == 0.0 ||
          (largest >= kSinglePrecisionMinMagnitude && largest <= kSinglePrecisionMaxMagnitude);
 }
@@ -102,21 +114,21 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
 // The path of a transform: single precision when the tolerance allows it,
 // every half period is a float and floats carry the samples; double
 // otherwise.  Taking the single path where its expected error exceeds ten
-// times tol raises the host warning gaussgrid:singlePrecisionAccuracy
-// (results are the same either way).  Called before anything is allocated:
-// a host may turn the warning into an error.
+// times tol raises the warning gaussgrid:<module>:singlePrecisionAccuracy
+// (results are the same either way), once per module load.  Called before
+// anything is allocated: a host may turn the warning into an error.
 inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
-                               const mxArray *samples) {
+                               const mxArray *samples, std::int64_t count) {
   const bool single = p.single && n1 <= kSinglePrecisionMaxPeriod &&
-                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(samples);
+                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(samples, count);
   if (!single) return false;
   const double tol = 10.0 * p.eps;
   const double expected = singlePrecisionRounding(n1, n2);
   if (expected > 10.0 * tol)
-    mexWarnMsgIdAndTxt("gaussgrid:singlePrecisionAccuracy",
-                       "tol = %g on a %d x %d grid takes the single-precision path, whose error "
-                       "is about %.1e; a tol below 1e-7 selects double precision",
-                       tol, n2, n1, expected);
+    warnOnce("singlePrecisionAccuracy",
+             "tol = %g on a %d x %d grid takes the single-precision path, whose error "
+             "is up to %.1e; a tol below 1e-7 selects double precision",
+             tol, n2, n1, expected);
   return true;
 }
 

@@ -1,9 +1,11 @@
-function result = accuracy(png)
+function result = accuracy(png, result)
   % Measures the largest relative error of nufft2_adjoint and nufft2_forward
   % against exact sums, for tol from 1e-20 to 9.99 on both paths, over grid
-  % sizes from 1 x 1 to 4096 wide and points spread over three periods.
+  % sizes from 1 x 1 to 4096 wide and 10^4 points spread over three periods,
+  % the worst of four draws of points and values per size.
   % Prints the table of the help texts and, given png, draws error against
-  % tol into that file.  Run it through scripts/accuracy.
+  % tol into that file.  Run it through scripts/accuracy.  Given a result
+  % of an earlier run, it only prints and draws that.
   %
   % The double-precision path at tol >= 1e-7 is reached by scaling the data
   % by 2^80, beyond what floats carry; the scaling is exact, and so is
@@ -16,35 +18,41 @@ function result = accuracy(png)
            4096 16; 16384 2; 65536 2];
   % Three per decade, the two sides of the switch, and the top of the range.
   tols = sort([kron(10.^(-20:0), [1 2 5]), 9.9e-8, 9.99]);
+  if nargin > 1
+    print_table(result);
+    draw(result, png);
+    return;
+  end
   scale = 2^80;
+  K = 1e4;  draws = 4;
   rand('seed', 12);  randn('seed', 12);
   nt = numel(tols);  ns = rows(sizes);
   % err(t, s, transform, path): transform 1 adjoint, 2 forward; path 1
-  % single (NaN where the tol gives double), 2 double.
+  % single (NaN where the tol gives double), 2 double; worst of the draws.
   err = NaN(nt, ns, 2, 2);
+  warning('off', 'gaussgrid:nufft2_adjoint:singlePrecisionAccuracy');
+  warning('off', 'gaussgrid:nufft2_forward:singlePrecisionAccuracy');
   for s = 1:ns
     N1 = sizes(s, 1);  N2 = sizes(s, 2);
-    K = max(20, min(400, round(2e6 / (N1 * N2))));
-    m1 = round((rand(K, 1) - 0.5) * 3 * N1 * 2^20);   % xi1 = m1 / 2^20
-    m2 = round((rand(K, 1) - 0.5) * 3 * N2 * 2^20);
-    xi1 = m1 / 2^20;  xi2 = m2 / 2^20;
-    d = randn(K, 1) + 1i * randn(K, 1);
-    f = randn(N2, N1) + 1i * randn(N2, N1);
-    A = phases(m2, N2);  B = phases(m1, N1);   % K x N2, K x N1
-    F = (A.' * (d .* B)) / (N1 * N2);           % exact adjoint sum
-    t = sum((conj(A) * f) .* conj(B), 2);       % exact forward sum
-    for n = 1:nt
-      tol = tols(n);
-      single_path = tol >= 1e-7 && max(N1, N2) < 2^24;
-      warning('off', 'gaussgrid:singlePrecisionAccuracy');
-      ea = relerr(nufft2_adjoint(xi1, xi2, d, N1, N2, tol), F);
-      ef = relerr(nufft2_forward(xi1, xi2, f, tol), t);
-      if single_path
-        err(n, s, :, 1) = [ea, ef];
-        ea = relerr(nufft2_adjoint(xi1, xi2, d * scale, N1, N2, tol) / scale, F);
-        ef = relerr(nufft2_forward(xi1, xi2, f * scale, tol) / scale, t);
+    for draw = 1:draws
+      m1 = round((rand(K, 1) - 0.5) * 3 * N1 * 2^20);   % xi1 = m1 / 2^20
+      m2 = round((rand(K, 1) - 0.5) * 3 * N2 * 2^20);
+      xi1 = m1 / 2^20;  xi2 = m2 / 2^20;
+      d = randn(K, 1) + 1i * randn(K, 1);
+      f = randn(N2, N1) + 1i * randn(N2, N1);
+      [F, t] = exact_sums(m1, m2, d, f, N1, N2);
+      for n = 1:nt
+        tol = tols(n);
+        single_path = tol >= 1e-7 && max(N1, N2) < 2^24;
+        ea = relerr(nufft2_adjoint(xi1, xi2, d, N1, N2, tol), F);
+        ef = relerr(nufft2_forward(xi1, xi2, f, tol), t);
+        if single_path
+          err(n, s, :, 1) = max(reshape(err(n, s, :, 1), 1, 2), [ea, ef]);
+          ea = relerr(nufft2_adjoint(xi1, xi2, d * scale, N1, N2, tol) / scale, F);
+          ef = relerr(nufft2_forward(xi1, xi2, f * scale, tol) / scale, t);
+        end
+        err(n, s, :, 2) = max(reshape(err(n, s, :, 2), 1, 2), [ea, ef]);
       end
-      err(n, s, :, 2) = [ea, ef];
     end
   end
   result = struct('tols', tols, 'sizes', sizes, 'err', err);
@@ -52,6 +60,21 @@ function result = accuracy(png)
   if nargin > 0 && ! isempty(png)
     draw(result, png);
   end
+end
+
+function [F, t] = exact_sums(m1, m2, d, f, N1, N2)
+  % The exact adjoint sum F (N2 x N1) and forward sum t (K x 1), over parts
+  % of the points small enough that the phase matrices stay near 64 MB.
+  K = numel(m1);
+  part = max(1, floor(4e6 / (N1 + N2)));
+  F = zeros(N2, N1);  t = zeros(K, 1);
+  for first = 1:part:K
+    k = first:min(K, first + part - 1);
+    A = phases(m2(k), N2);  B = phases(m1(k), N1);   % part x N2, part x N1
+    F += A.' * (d(k) .* B);
+    t(k) = sum((conj(A) * f) .* conj(B), 2);
+  end
+  F /= N1 * N2;
 end
 
 function E = phases(m, N)
@@ -88,6 +111,16 @@ function print_table(r)
   fprintf('sizes (N1 x N2):');
   fprintf(' %dx%d', r.sizes.');
   fprintf('\n');
+  % The float path's rounding against the wider side, for the model
+  % max(floor, per_cell * max(N1, N2)) that the warning uses.
+  wide = max(r.sizes, [], 2);
+  low = r.tols >= 1e-7 & r.tols <= 1e-6;   % where rounding, not truncation, dominates
+  single_worst = squeeze(max(max(r.err(low, :, :, 1), [], 3), [], 1));
+  fprintf('single path, worst over 1e-7 <= tol <= 1e-6 per size: error, error / max(N1, N2)\n');
+  for s = 1:rows(r.sizes)
+    fprintf('  %6d x %-6d  %8.2e  %8.2e\n', r.sizes(s, 1), r.sizes(s, 2), single_worst(s), ...
+            single_worst(s) / wide(s));
+  end
 end
 
 function draw(r, png)
@@ -95,23 +128,36 @@ function draw(r, png)
   warning('off', 'Octave:gnuplot-graphics');
   warning('off', 'print:nogs');
   graphics_toolkit('gnuplot');
-  h = figure('visible', 'off', 'position', [0 0 900 600]);
+  h = figure('visible', 'off', 'position', [0 0 1100 650]);
   single_err = zeros(numel(r.tols), 2);  double_err = single_err;
   for n = 1:numel(r.tols)
     [s, d] = worst(r, n);
     single_err(n, :) = s;  double_err(n, :) = d;
   end
-  loglog(r.tols, double_err(:, 1), 'b-o', r.tols, double_err(:, 2), 'c-s', ...
-         r.tols, single_err(:, 1), 'r-o', r.tols, single_err(:, 2), 'm-s', ...
-         r.tols, r.tols, 'k--');
+  % Colours of distinct lightness, and distinct markers and line styles,
+  % so that the curves stay apart in grey as well.
+  style = {{'-', 'o', [0.00 0.20 0.60]}, {'--', 's', [0.95 0.60 0.10]}, ...
+           {'-.', '^', [0.65 0.00 0.00]}, {':', 'v', [0.35 0.75 0.35]}};
+  curves = [double_err, single_err];
+  hold on;
+  for c = 1:4
+    loglog(r.tols, curves(:, c), 'linestyle', style{c}{1}, 'marker', style{c}{2}, ...
+           'color', style{c}{3}, 'markerfacecolor', style{c}{3}, 'linewidth', 1.5, ...
+           'markersize', 5);
+  end
+  loglog(r.tols, r.tols, 'k--', 'linewidth', 1);
+  hold off;
+  set(gca, 'xscale', 'log', 'yscale', 'log');
   grid on;
   xlabel('tol');
   ylabel('largest error / largest value');
-  title('Accuracy against exact sums: worst of the sizes from 1 x 1 to 4096 wide');
+  title('Accuracy against exact sums: worst of the sizes from 1 x 1 to 4096 wide, K = 10^4');
   legend('adjoint, double', 'forward, double', 'adjoint, single', 'forward, single', ...
          'error = tol', 'location', 'northwest');
   axis([1e-21 20 1e-16 1e3]);
-  set(gca, 'xtick', 10.^(-20:2:0), 'xticklabel', arrayfun(@(e) sprintf('1e%d', e), -20:2:0, 'uniformoutput', false), 'ytick', 10.^(-16:2:2));
+  decade = @(e) arrayfun(@(k) sprintf('1e%d', k), e, 'uniformoutput', false);
+  set(gca, 'xtick', 10.^(-20:1), 'xticklabel', decade(-20:1), ...
+           'ytick', 10.^(-16:3), 'yticklabel', decade(-16:3), 'fontsize', 9);
   dir = fileparts(png);
   if ! isempty(dir) && ! exist(dir, 'dir')
     mkdir(dir);

@@ -23,6 +23,8 @@ struct mxArray {
   std::size_t count;         // product of dims
   double *re;  // count values (class tag says how a host would store them)
   double *im;  // null for a real array
+  // A single array's values as floats, made by mxGetData / mxGetImagData.
+  float *singleRe = nullptr, *singleIm = nullptr;
 };
 
 namespace standin {
@@ -31,6 +33,7 @@ namespace {
 struct HostError {
   std::string message;
   bool byHost;  // raised by the host itself, not through mexErrMsgTxt
+  std::string id;
 };
 
 std::unordered_set<const mxArray *> &live() {
@@ -69,7 +72,7 @@ CallRecord &record() {
 }
 
 // An error the host raises itself; control never returns to the entry.
-[[noreturn]] void hostError(const std::string &message) { throw HostError{message, true}; }
+[[noreturn]] void hostError(const std::string &message) { throw HostError{message, true, ""}; }
 
 // Counts an allocation of the running call; the one Behaviour names fails
 // with the host's out-of-memory error.
@@ -102,7 +105,7 @@ std::uint64_t fingerprint(const mxArray *a) {
     const unsigned char *b = reinterpret_cast<const unsigned char *>(p);
     for (std::size_t i = 0; i < n * sizeof(double); ++i) h = (h ^ b[i]) * 1099511628211ull;
   };
-  mix(a->re, a->count);
+  if (a->re != nullptr) mix(a->re, a->count);
   if (a->im != nullptr) mix(a->im, a->count);
   for (mwSize d : a->dims) h = (h ^ d) * 1099511628211ull;
   return h;
@@ -243,7 +246,22 @@ mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims, bool c
   while (d.size() < 2) d.push_back(1);
   while (d.size() > 2 && d.back() == 1) d.pop_back();
   std::size_t count = 1;
-  for (mwSize e : d) count *= e;
+  bool huge = false, empty = false;
+  for (mwSize e : d) {
+    huge = huge || (e != 0 && count > (std::size_t{1} << 40) / e);
+    empty = empty || e == 0;
+    count *= e;
+  }
+  if (huge && !empty) {
+    // Only a sparse array may be this large: it stands for an array whose
+    // size the entries must refuse before they look at its values.
+    if (!sparse) fatal("a dense array too large to hold");
+    allocation(0);
+    mxArray *a = new mxArray{cls, sparse, d, count, nullptr, nullptr};
+    live().insert(a);
+    if (state().active) state().arrays.insert(a);
+    return a;
+  }
   allocation(count * sizeof(double) * (complex ? 2 : 1));
   mxArray *a = new mxArray{cls, sparse, d, count, zeroPlane(count), nullptr};
   if (complex) {
@@ -260,7 +278,18 @@ mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims, bool c
   return a;
 }
 
-double *values(mxArray *a) { return const_cast<double *>(checked(a)->re); }
+double *values(mxArray *a) {
+  if (checked(a)->re == nullptr) fatal("values of a sparse array too large to hold");
+  return a->re;
+}
+
+double *imagValues(mxArray *a) { return checked(a)->im; }
+
+namespace {
+long loads = 0;
+}
+long moduleLoads() { return loads; }
+void reloadModules() { ++loads; }
 
 long liveArrays() { return static_cast<long>(live().size()); }
 long liveBlocks() { return static_cast<long>(liveBlockSet().size()); }
@@ -283,6 +312,7 @@ std::optional<std::string> call(EntryFn entry, int nlhs, mxArray *plhs[], int nr
   } catch (const HostError &e) {
     error = e.message;
     record().hostRaised = e.byHost;
+    record().errorId = e.id;
   }
   s.active = false;
   record().allocations = s.allocations;
@@ -321,6 +351,8 @@ void mxDestroyArray(mxArray *a) {
   standin::state().arrays.erase(a);
   std::free(a->re);
   std::free(a->im);
+  std::free(a->singleRe);
+  std::free(a->singleIm);
   delete a;
 }
 
@@ -346,10 +378,40 @@ double *mxGetPi(const mxArray *a) {
   return a->im;
 }
 
+namespace {
+// The floats of a single array's plane, rounded from the stored doubles.
+float *singlePlane(const double *values, float *&plane, std::size_t count) {
+  if (values == nullptr) return nullptr;
+  if (plane == nullptr) {
+    plane = static_cast<float *>(std::calloc(count > 0 ? count : 1, sizeof(float)));
+    if (plane == nullptr) standin::fatal("out of memory for a single plane");
+  }
+  for (std::size_t i = 0; i < count; ++i) plane[i] = static_cast<float>(values[i]);
+  return plane;
+}
+}  // namespace
+
+void *mxGetData(const mxArray *a) {
+  if (checked(a)->cls == mxDOUBLE_CLASS && !a->sparse) return a->re;
+  if (a->cls != mxSINGLE_CLASS || a->sparse) standin::fatal("mxGetData on an unsupported array");
+  mxArray *w = const_cast<mxArray *>(a);
+  return singlePlane(w->re, w->singleRe, w->count);
+}
+
+void *mxGetImagData(const mxArray *a) {
+  if (checked(a)->cls == mxDOUBLE_CLASS && !a->sparse) return a->im;
+  if (a->cls != mxSINGLE_CLASS || a->sparse)
+    standin::fatal("mxGetImagData on an unsupported array");
+  mxArray *w = const_cast<mxArray *>(a);
+  return singlePlane(w->im, w->singleIm, w->count);
+}
+
 double mxGetScalar(const mxArray *a) {
   if (checked(a)->cls == mxCELL_CLASS || a->cls == mxSTRUCT_CLASS)
     standin::fatal("mxGetScalar on a cell or struct array");
-  return a->count == 0 ? 0.0 : a->re[0];
+  if (a->re == nullptr) standin::fatal("mxGetScalar on a sparse array too large to hold");
+  if (a->count == 0) return 0.0;
+  return a->cls == mxSINGLE_CLASS ? static_cast<double>(static_cast<float>(a->re[0])) : a->re[0];
 }
 
 mxClassID mxGetClassID(const mxArray *a) { return checked(a)->cls; }
@@ -373,7 +435,11 @@ bool mxIsNumeric(const mxArray *a) {
   return c == mxDOUBLE_CLASS || c == mxSINGLE_CLASS || c == mxINT32_CLASS;
 }
 bool mxIsLogical(const mxArray *a) { return checked(a)->cls == mxLOGICAL_CLASS; }
-bool mxIsEmpty(const mxArray *a) { return checked(a)->count == 0; }
+bool mxIsEmpty(const mxArray *a) {
+  for (mwSize d : checked(a)->dims)
+    if (d == 0) return true;
+  return false;
+}
 
 void *mxMalloc(std::size_t bytes) {
   standin::allocation(bytes);
@@ -400,7 +466,16 @@ void mxFree(void *p) {
   std::free(p);
 }
 
-void mexErrMsgTxt(const char *message) { throw standin::HostError{message, false}; }
+void mexErrMsgTxt(const char *message) { throw standin::HostError{message, false, ""}; }
+
+void mexErrMsgIdAndTxt(const char *id, const char *format, ...) {
+  char message[1024];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(message, sizeof message, format, args);
+  va_end(args);
+  throw standin::HostError{message, false, id};
+}
 
 void mexWarnMsgIdAndTxt(const char *id, const char *format, ...) {
   char message[512];

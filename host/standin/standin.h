@@ -7,8 +7,11 @@
 // real and imaginary planes of doubles (the imaginary plane is absent for
 // real arrays).  Arrays of other classes carry their class tag and their
 // values as doubles so that class checks and mxGetScalar behave as a host's
-// would; asking for the planes of such an array is a programming error and
-// aborts.
+// would; a single array hands out its values as floats through mxGetData /
+// mxGetImagData (rounded from the stored doubles when asked); asking for the
+// planes of any other such array is a programming error and aborts.  A
+// sparse array beyond 2^40 elements has no values at all, so that one may
+// have any size.
 //
 // Like a real host, the stand-in reclaims what a call made when the call
 // ends in an error: every array created and every block allocated with
@@ -48,6 +51,8 @@ mwSize mxGetNumberOfDimensions(const mxArray *a);
 const mwSize *mxGetDimensions(const mxArray *a);
 double *mxGetPr(const mxArray *a);
 double *mxGetPi(const mxArray *a);
+void *mxGetData(const mxArray *a);
+void *mxGetImagData(const mxArray *a);
 double mxGetScalar(const mxArray *a);
 mxClassID mxGetClassID(const mxArray *a);
 const char *mxGetClassName(const mxArray *a);
@@ -61,6 +66,8 @@ void *mxMalloc(std::size_t bytes);
 void *mxCalloc(std::size_t count, std::size_t size);
 void mxFree(void *p);
 [[noreturn]] void mexErrMsgTxt(const char *message);
+// Raises an error with an identifier (printf-style message).
+[[noreturn]] void mexErrMsgIdAndTxt(const char *id, const char *format, ...);
 // Records a warning (printf-style message) in standin::warnings().
 void mexWarnMsgIdAndTxt(const char *id, const char *format, ...);
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
@@ -83,6 +90,8 @@ mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims,
 // The stored values of an array of any class (the test side's way to fill
 // arrays that entries may only read through mxGetScalar).
 double *values(mxArray *a);
+// The same for the imaginary values (null for a real array).
+double *imagValues(mxArray *a);
 
 // Number of arrays created and not yet destroyed.
 long liveArrays();
@@ -100,6 +109,8 @@ struct CallRecord {
   // The error was raised by the host itself (a host function that failed,
   // an allocation it could not make), not by the entry's mexErrMsgTxt.
   bool hostRaised = false;
+  // The identifier of the error (empty when it had none, or no error).
+  std::string errorId;
   // Arrays (besides the output slots) and blocks the host reclaimed
   // because the call ended in an error while they were alive.
   long reclaimedArrays = 0;
@@ -142,6 +153,12 @@ struct Behaviour {
   long failAllocation = 0;
 };
 Behaviour &behaviour();
+
+// How many times the modules were cleared: state a module keeps for the
+// rest of its load (its warnings issued once) starts anew after
+// reloadModules().
+long moduleLoads();
+void reloadModules();
 
 // The warnings entries have issued: how many, and the last one (as a
 // host's lastwarn keeps it).  Tests reset it; its size does not grow with

@@ -209,7 +209,7 @@ const BadCase kBad[] = {
     {"tol underflows", [] { auto v = good(); v.push_back(scalar(5e-324)); return v; }, "is below 1e-20"},
     {"xi1 NaN", [] { auto v = good(); mxGetPr(v[0])[1] = NAN; return v; }, "xi1 must contain only finite"},
     {"xi2 Inf", [] { auto v = good(); mxGetPr(v[1])[0] = -INFINITY; return v; }, "xi2 must contain only finite"},
-    {"xi1 single", [] { auto v = good(); mxDestroyArray(v[0]); v[0] = standin::createArray(mxSINGLE_CLASS, 2, 1); return v; }, "xi1 must be a full"},
+    {"xi1 int32", [] { auto v = good(); mxDestroyArray(v[0]); v[0] = standin::createArray(mxINT32_CLASS, 2, 1); return v; }, "xi1 must be a full"},
     {"data sparse", [] { auto v = good(); mxDestroyArray(v[2]); v[2] = standin::createArray(mxDOUBLE_CLASS, 2, 1, false, true); return v; }, "data must be a full"},
     {"xi2 cell", [] { auto v = good(); mxDestroyArray(v[1]); v[1] = standin::createArray(mxCELL_CLASS, 2, 1); return v; }, "xi2 must be a full"},
     {"N1 char", [] { auto v = good(); mxDestroyArray(v[3]); v[3] = standin::createArray(mxCHAR_CLASS, 1, 1); return v; }, "N1 must be a real numeric scalar"},

@@ -1,6 +1,6 @@
 // The dense entries through the stand-in host: worked examples, bit-exact
 // agreement with a per-element reference of the same grouping, truncation
-// of L, empty and surplus parts, ignored imaginary planes, bad inputs.
+// of L, empty and surplus parts, all-zero imaginary planes, bad inputs.
 #include <gtest/gtest.h>
 
 #include <bit>
@@ -159,7 +159,7 @@ TEST(PairedProducts, WorkedExample) {
 
 struct PairedCase {
   std::size_t mA, mB, mP, L, surplus;  // surplus: extra columns and elements
-  bool complexInputs, realC;
+  bool complexInputs, realC;  // complexInputs: A, B, P, w with all-zero imaginary planes
 };
 
 class PairedMatchesReference : public ::testing::TestWithParam<PairedCase> {};
@@ -167,10 +167,14 @@ class PairedMatchesReference : public ::testing::TestWithParam<PairedCase> {};
 TEST_P(PairedMatchesReference, BitForBit) {
   const PairedCase t = GetParam();
   std::mt19937_64 rng(t.mA * 1000003u + t.mB * 1009u + t.mP * 31u + t.L);
-  const bool z = t.complexInputs;
-  const Mat A = randomMat(t.mA, t.mP + t.surplus, rng, z),
-            B = randomMat(t.mB, t.mP + t.surplus, rng, z),
-            P = randomMat(t.mP, t.L + t.surplus, rng, z), w = randomMat(1, t.L + t.surplus, rng, z),
+  auto zeroImag = [&t](Mat a) {
+    if (t.complexInputs) a.im.assign(a.re.size(), 0.0);
+    return a;
+  };
+  const Mat A = zeroImag(randomMat(t.mA, t.mP + t.surplus, rng)),
+            B = zeroImag(randomMat(t.mB, t.mP + t.surplus, rng)),
+            P = zeroImag(randomMat(t.mP, t.L + t.surplus, rng)),
+            w = zeroImag(randomMat(1, t.L + t.surplus, rng)),
             c = randomMat(t.L + t.surplus, 1, rng, !t.realC);
   const long live = standin::liveArrays();
   Result r = paired(A, B, P, static_cast<double>(t.L), w, c);
@@ -276,8 +280,8 @@ TEST(LegendreTable, MatchesReferenceBitForBit) {
   x.push_back(1.7);  // outside [-1, 1]: the same recurrence
   x.push_back(-3.0);
   const std::size_t m = x.size();
-  // Two more columns and an imaginary plane that are never read.
-  std::vector<double> re = x, im(3 * m, 9.0);
+  // Two more columns that are never read, and an all-zero imaginary plane.
+  std::vector<double> re = x, im(3 * m, 0.0);
   re.resize(3 * m, 42.0);
   Result r = run(gg_entry_legendre_table, {matrix(m, 3, re, im), scalar(25)});
   ASSERT_FALSE(r.error) << *r.error;
@@ -319,7 +323,7 @@ TEST(TruncatedProduct, MatchesReferenceBitForBit) {
     std::size_t mA, mB, L, surplus;
     bool complex;
   } cases[] = {{45, 38, 27, 0, false},
-               {33, 50, 9, 4, true},
+               {33, 50, 9, 4, false},
                {1, 64, 1, 2, false},
                {20, 0, 5, 0, false} /* B without rows: zeros */,
                {0, 7, 3, 1, false}};
@@ -444,7 +448,7 @@ const BadCase kBad[] = {
      "argument A is missing; input format: [A, B, P, L, w, c]"},
     {PP, "five arguments", [] { return firstOf(pairedWith(-1, nullptr), 5); },
      "argument c is missing"},
-    {PP, "A single", [] { return pairedWith(0, ofClass(mxSINGLE_CLASS)); }, "A must be a full"},
+    {PP, "A int32", [] { return pairedWith(0, ofClass(mxINT32_CLASS)); }, "A must be a full"},
     {PP, "B sparse", [] { return pairedWith(1, ofClass(mxDOUBLE_CLASS, true)); },
      "B must be a full"},
     {PP, "P int32", [] { return pairedWith(2, ofClass(mxINT32_CLASS)); }, "P must be a full"},
@@ -502,7 +506,7 @@ const BadCase kBad[] = {
      "P must be a 2-D array; it has 3 dimensions"},
     {LT, "one argument", [] { return firstOf(legendreWith(0, col({0.1})), 1); },
      "argument L is missing; input format: [x, L]"},
-    {LT, "x single", [] { return legendreWith(0, ofClass(mxSINGLE_CLASS)); }, "x must be a full"},
+    {LT, "x logical", [] { return legendreWith(0, ofClass(mxLOGICAL_CLASS)); }, "x must be a full"},
     {LT, "L NaN", [] { return legendreWith(1, scalar(NAN)); }, "L must be a number"},
     {LT, "x without columns", [] { return legendreWith(0, matrix(3, 0, {})); },
      "x must hold at least m = 3 points"},
@@ -514,7 +518,7 @@ const BadCase kBad[] = {
     {TP, "two arguments", [] { return firstOf(productWith(0, col({1})), 2); },
      "argument L is missing; input format: [A, B, L]"},
     {TP, "B logical", [] { return productWith(1, ofClass(mxLOGICAL_CLASS)); }, "B must be a full"},
-    {TP, "L 1e10", [] { return productWith(2, scalar(1e10)); }, "L = 1e+10 lies outside"},
+    {TP, "L 1e10", [] { return productWith(2, scalar(1e10)); }, "L = 10000000000 lies outside"},
     {TP, "A narrower than mB",
      [] {
        return productWith(0, col({1, 2}));
@@ -569,8 +573,9 @@ TEST(Dense, ArraysReadByElementCountTakeAnyShape) {
        [] { return legendreWith(0, ndArray({3, 1, 2}, {0.1, -0.5, 0.9, 7, 7, 7})); }},
   };
   for (const auto &c : cases) {
-    Result ref = run(c.entry, c.plain(), 2);
-    Result r = run(c.entry, c.shaped(), 2);
+    const int outputs = c.entry == PP ? 2 : 1;
+    Result ref = run(c.entry, c.plain(), outputs);
+    Result r = run(c.entry, c.shaped(), outputs);
     ASSERT_FALSE(r.error) << c.what << ": " << *r.error;
     ASSERT_FALSE(ref.error) << c.what << ": " << *ref.error;
     ASSERT_EQ(r.outputs.size(), ref.outputs.size()) << c.what;

@@ -330,7 +330,7 @@ const BadCase kBad[] = {
     {"tol char", [] { return replaced(3, standin::createArray(mxCHAR_CLASS, 1, 1)); }, "tol must be a real numeric scalar"},
     {"xi1 NaN", [] { auto v = good(); mxGetPr(v[0])[1] = NAN; return v; }, "xi1 must contain only finite"},
     {"xi2 Inf", [] { auto v = good(); mxGetPr(v[1])[2] = -INFINITY; return v; }, "xi2 must contain only finite"},
-    {"xi1 single", [] { return replaced(0, standin::createArray(mxSINGLE_CLASS, 3, 1)); }, "xi1 must be a full"},
+    {"xi1 logical", [] { return replaced(0, standin::createArray(mxLOGICAL_CLASS, 3, 1)); }, "xi1 must be a full"},
     {"xi2 cell", [] { return replaced(1, standin::createArray(mxCELL_CLASS, 3, 1)); }, "xi2 must be a full"},
     {"data sparse", [] { return replaced(2, standin::createArray(mxDOUBLE_CLASS, 4, 4, false, true)); }, "data must be a full"},
     {"data int32", [] { return replaced(2, standin::createArray(mxINT32_CLASS, 4, 4)); }, "data must be a full"},

@@ -145,7 +145,7 @@ TEST(Precision, WhatFloatsCarry) {
   };
   for (const Case &c : cases) {
     mxArray *a = matrix(c.re.size(), 1, c.re, c.im);
-    EXPECT_EQ(gg::host::floatsCarry(a), c.carried) << c.re.size() << " " << c.re[0];
+    EXPECT_EQ(gg::host::floatsCarry(a, static_cast<std::int64_t>(c.re.size())), c.carried) << c.re.size() << " " << c.re[0];
     mxDestroyArray(a);
   }
 }
@@ -157,10 +157,10 @@ TEST(Precision, WarningWhereTheFloatPathMissesTol) {
     double scale, tol;
     const char *expected;  // null: no warning
   } cases[] = {
-      {Transform::adjoint, 16, 12, 1.0, 1e-7, "about 3.0e-06"},
-      {Transform::forward, 16, 12, 1.0, 2e-7, "about 3.0e-06"},
-      {Transform::forward, 8192, 2, 1.0, 1e-5, "about 1.8e-04"},
-      {Transform::adjoint, 2, 8192, 1.0, 1e-5, "about 1.8e-04"},
+      {Transform::adjoint, 16, 12, 1.0, 1e-7, "up to 3.0e-06"},
+      {Transform::forward, 16, 12, 1.0, 2e-7, "up to 3.0e-06"},
+      {Transform::forward, 8192, 2, 1.0, 1e-5, "up to 1.8e-04"},
+      {Transform::adjoint, 2, 8192, 1.0, 1e-5, "up to 1.8e-04"},
       {Transform::adjoint, 16, 12, 1.0, 3e-7, nullptr},
       {Transform::forward, 4096, 2, 1.0, 1e-5, nullptr},
       {Transform::adjoint, 16, 12, 1e39, 1e-7, nullptr},  // double path
@@ -170,6 +170,7 @@ TEST(Precision, WarningWhereTheFloatPathMissesTol) {
   for (const Case &c : cases) {
     const Problem p = makeProblem(c.t, c.N1, c.N2, 20, 3);
     standin::warnings() = {};
+    standin::reloadModules();  // each case as the first call of a fresh load
     Result r = call(c.t, p, c.scale, c.tol);
     ASSERT_FALSE(r.error) << *r.error;
     r.destroy();
@@ -177,7 +178,7 @@ TEST(Precision, WarningWhereTheFloatPathMissesTol) {
     ASSERT_EQ(w.count, c.expected ? 1 : 0)
         << name(c.t) << " " << c.N1 << " tol=" << c.tol << ": " << w.lastMessage;
     if (c.expected == nullptr) continue;
-    EXPECT_EQ(w.lastId, "gaussgrid:singlePrecisionAccuracy");
+    EXPECT_EQ(w.lastId, std::string("gaussgrid:nufft2_") + name(c.t) + ":singlePrecisionAccuracy");
     EXPECT_NE(w.lastMessage.find(c.expected), std::string::npos) << w.lastMessage;
     EXPECT_NE(w.lastMessage.find("a tol below 1e-7 selects double precision"), std::string::npos)
         << w.lastMessage;
