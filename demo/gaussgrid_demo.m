@@ -3,7 +3,7 @@ function varargout = gaussgrid_demo(png, n)
 %
 %   gaussgrid_demo             128 x 128 case, picture build/demo/gaussgrid_demo.png
 %   gaussgrid_demo(png)        the picture goes to the file png
-%   gaussgrid_demo(png, n)     an n x n image (n even)
+%   gaussgrid_demo(png, n)     an n x n image (n >= 2, odd or even)
 %   r = gaussgrid_demo(...)    also returns the printed figures
 %
 %   Builds an analytic phantom (ten ellipses), takes its spectrum at the
@@ -79,9 +79,10 @@ function varargout = gaussgrid_demo(png, n)
           sprintf('%d conjugate-gradient steps (both transforms)', iterations), ...
           r.time_cg, 100 * r.cg_error);
 
-  % Each transform against its direct sum, on a subset.
+  % Each transform against its direct sum, on a subset; the frequencies of
+  % row r and column c (from 0) are r - floor(n/2) and c - floor(n/2).
   tic;
-  [ii, jj] = meshgrid((0:n-1) - n/2, (0:n-1) - n/2);
+  [ii, jj] = meshgrid((0:n-1) - floor(n/2), (0:n-1) - floor(n/2));
   sub = round(linspace(1, K, 200));
   e = zeros(200, 1);
   for s = 1:200
@@ -102,11 +103,13 @@ function varargout = gaussgrid_demo(png, n)
   if ~isempty(folder) && ~exist(folder, 'dir')
     mkdir(folder);
   end
+  % The image and the two reconstructions on one colour scale, the error
+  % on its own.
   panels = {img, 'image';
             real(gridded), sprintf('gridding: error %.1f %%', 100 * r.gridding_error);
             real(x), sprintf('CG, %d steps: error %.1f %%', iterations, 100 * r.cg_error);
-            abs(x - img), 'error of CG'};
-  draw(panels, png);
+            abs(x - img), 'error of CG (own scale)'};
+  draw(panels, [min(img(:)), max(img(:))], png);
   r.png = png;
   fprintf('  %-46s %6.2f s   %s\n', 'picture: image, gridding, CG, error of CG', toc, png);
   fprintf(['errors: reconstructions against the image (2-norm), transforms against\n' ...
@@ -144,23 +147,28 @@ function e = relative_error(x, ref)
   e = norm(x(:) - ref(:)) / norm(ref(:));
 end
 
-function draw(panels, png)
-% The panels side by side, each with its title and colour bar, drawn by
+function draw(panels, shared, png)
+% The panels in a 2 x 2 layout, each with its title and colour bar: the
+% first three on the colour scale `shared`, the last on its own; drawn by
 % Octave's graphics off screen and printed to png.
   warning('off', 'Octave:gnuplot-graphics');
   warning('off', 'print:nogs');
   if ! any(strcmp(graphics_toolkit(), {'qt', 'fltk'}))
     graphics_toolkit('gnuplot');
   end
-  h = figure('visible', 'off', 'position', [0 0 1600 380]);
-  count = size(panels, 1);
-  for k = 1:count
-    subplot(1, count, k);
+  h = figure('visible', 'off', 'position', [0 0 1100 1000]);
+  colormap(gray);
+  % left, bottom of each panel; width and height in figure units
+  corners = [0.02 0.51; 0.51 0.51; 0.02 0.02; 0.51 0.02];
+  for k = 1:size(panels, 1)
+    axes('position', [corners(k, :), 0.42, 0.44]);
     imagesc(panels{k, 1});
     axis image off;
-    colormap(gray);
+    if k < 4
+      caxis(shared);
+    end
     colorbar;
-    title(panels{k, 2});
+    title(panels{k, 2}, 'fontsize', 13);
   end
   print(h, png, '-dpngcairo', '-r100');
   close(h);

@@ -161,17 +161,17 @@ inline void warnOnce(const char *kind, const char *format, ...) {
   std::vsnprintf(message, sizeof message, format, args);
   va_end(args);
   formatId(id, sizeof id, kind);
-  mexWarnMsgIdAndTxt(id, "%s (shown once until clear %s)", message, moduleName());
+  mexWarnMsgIdAndTxt(id, "%s (shown once; clear %s to see it again)", message, moduleName());
 }
 
 // What every entry does first: names its module for identifiers, refuses
-// more outputs than it has, and reports a GAUSSGRID_SIMD value that the
-// kernels' dispatch ignored.
-inline void enter(const char *module, int nlhs, int outputs) {
+// more outputs than it has (`outputs`, shown as in `usage`), and reports a
+// GAUSSGRID_SIMD value that the kernels' dispatch ignored.
+inline void enter(const char *module, int nlhs, int outputs, const char *usage) {
   moduleName() = module;
   if (nlhs > outputs)
-    fail(Err::tooManyOutputs, "%s returns %s output%s; %d were requested", module,
-         outputs == 1 ? "one" : "two", outputs == 1 ? "" : "s", nlhs);
+    fail(Err::tooManyOutputs, "%d outputs were requested, but there %s: %s", nlhs,
+         outputs == 1 ? "is only one" : "are only two", usage);
   if (const char *unknown = simd::unknownRequest())
     warnOnce("unknownSimd",
              "GAUSSGRID_SIMD = '%s' names no vector unit and is ignored; accepted values: %s",

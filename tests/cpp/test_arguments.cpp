@@ -78,9 +78,11 @@ constexpr std::size_t kHugeRows = std::size_t{1} << 33, kHugeCols = std::size_t{
 
 const ErrorCase kErrors[] = {
     {"two outputs", kAdjoint, adjointArgs, 2, "tooManyOutputs",
-     "nufft2_adjoint returns one output; 2 were requested"},
+     "2 outputs were requested, but there is only one: F = nufft2_adjoint(xi1, xi2, data, N1, "
+     "N2 [, tol])"},
     {"three outputs", kPaired, pairedArgs, 3, "tooManyOutputs",
-     "paired_products returns two outputs; 3 were requested"},
+     "3 outputs were requested, but there are only two: [X, Y] = paired_products(A, B, P, L, w, "
+     "c)"},
     {"four arguments", kAdjoint, [] { return with(adjointArgs(), 4, nullptr); }, 1,
      "missingArgument", "Input format: [xi1, xi2, data, N1, N2]"},
     {"no L", kLegendre, [] { return with(legendreArgs(), 1, nullptr); }, 1, "missingArgument",
@@ -351,7 +353,8 @@ TEST(Arguments, WarningsAreIssuedOncePerModuleLoad) {
     EXPECT_EQ(five.count, 1) << c.what;
     EXPECT_EQ(five.id, c.id) << c.what;
     EXPECT_NE(five.message.find(c.message), std::string::npos) << c.what << ": " << five.message;
-    EXPECT_NE(five.message.find(std::string("shown once until clear ") + c.entry.module),
+    EXPECT_NE(five.message.find(std::string("(shown once; clear ") + c.entry.module +
+                                " to see it again)"),
               std::string::npos)
         << five.message;
     EXPECT_EQ(callWarnings(c.entry, c.inputs, 2).count, 0) << c.what << ": still loaded";

@@ -59,7 +59,7 @@ bad = {{1, 2, 3, 0, 4}, 'N1 must be';
        {1, 2, 3, 4, 4, Inf}, 'tol must be';
        {NaN, 2, 3, 4, 4}, 'xi1 must contain only finite';
        {1, Inf, 3, 4, 4}, 'xi2 must contain only finite';
-       {single(1), 2, 3, 4, 4}, 'xi1 must be a full';
+       {int16(1), 2, 3, 4, 4}, 'xi1 must be a full';
        {1, int8(2), 3, 4, 4}, 'xi2 must be a full';
        {1, 2, sparse(3), 4, 4}, 'data must be a full';
        {1, 2, {3}, 4, 4}, 'data must be a full';

@@ -1,6 +1,6 @@
 % The dense plug-ins in the real host: worked examples, agreement with the
-% host's own arithmetic, truncation of L, empty and surplus parts, ignored
-% imaginary parts, one output slot, bad inputs.
+% host's own arithmetic, truncation of L, empty and surplus parts,
+% all-zero imaginary parts and single arguments, one output slot, bad inputs.
 function test_dense()
   rand('seed', 3);
 
@@ -23,9 +23,14 @@ function test_dense()
     what = sprintf('paired_products %dx%dx%d, L = %d', mA, mB, mP, L);
     near(X, A(:, 1:mP) * P(:, 1:L) .* w(1:L), [what ' X']);
     near(Y, B(:, 1:mP) * P(:, 1:L) .* (g .* w(1:L)), [what ' Y']);
-    % only the real parts of A, B, P and w count
-    [Xz, Yz] = paired_products(A + 1i, B - 2i, P + 3i, L, w + 1i, c);
-    check(isequal(Xz, X) && isequal(Yz, Y), [what ' complex inputs']);
+    % all-zero imaginary parts read as real arrays
+    [Xz, Yz] = paired_products(complex(A, 0), complex(B, 0), complex(P, 0), L, complex(w, 0), c);
+    check(isequal(Xz, X) && isequal(Yz, Y), [what ' zero imaginary parts']);
+    % single arguments: the bits of the call on their double values
+    s = @single;  d = @(v) double(single(v));
+    [Xs, Ys] = paired_products(s(A), s(B), s(P), L, s(w), s(c));
+    [Xd, Yd] = paired_products(d(A), d(B), d(P), L, d(w), d(c));
+    check(isa(Xs, 'double') && isequal(Xs, Xd) && isequal(Ys, Yd), [what ' single']);
     % one output slot: X alone, the same
     X1 = paired_products(A, B, P, L, w, c);
     check(isequal(X1, X), [what ' one output']);
@@ -42,16 +47,19 @@ function test_dense()
   for t = [30 20 10; 7 40 3; 25 1 1; 5 0 2; 0 4 2]'
     [mA, mB, L] = deal(t(1), t(2), t(3));
     A = randn(mA, mB + 3); B = randn(mB, L + 2);
-    C = truncated_product(A + 1i * randn(size(A)), B - 1i, L);
+    C = truncated_product(A, B, L);
     near(C, A(:, 1:mB) * B(:, 1:L), sprintf('truncated_product %dx%d, L = %d', mA, mB, L));
     check(isreal(C), 'truncated_product is real');
+    check(isequal(truncated_product(single(A), single(B), L), ...
+                  truncated_product(double(single(A)), double(single(B)), L)), 'single A, B');
   end
 
   % legendre_table: the recurrence in the host, and its own Legendre functions
   check(isequal(legendre_table(0.5, 3), sqrt([0.5 1.5 2.5]) .* [1 0.5 -0.125]), 'x = 0.5, L = 3');
   x = [2 * rand(40, 1) - 1; -1; 0; 1; 1.5];
   L = 12;
-  T = legendre_table([x, 5 * ones(size(x))] + 7i, L);  % one column of points, imaginary ignored
+  warning('off', 'gaussgrid:legendre_table:firstColumnOnly');
+  T = legendre_table([x, 5 * ones(size(x))], L);  % the first column holds the points
   R = zeros(numel(x), L);
   R(:, 1) = 1;
   R(:, 2) = x;
@@ -82,7 +90,7 @@ function test_dense()
   good = {ones(2, 3), ones(1, 3), ones(3, 2), 2, [1 1], [1 2]};
   bad = {
     @paired_products, good(1:5), 'argument c is missing'
-    @paired_products, with(good, 1, single(ones(2, 3))), 'A must be a full'
+    @paired_products, with(good, 1, int16(ones(2, 3))), 'A must be a full'
     @paired_products, with(good, 2, sparse(ones(1, 3))), 'B must be a full'
     @paired_products, with(good, 3, int32(ones(3, 2))), 'P must be a full'
     @paired_products, with(good, 5, {1, 1}), 'w must be a full'
@@ -98,7 +106,7 @@ function test_dense()
     @paired_products, with(good, 6, 1), 'c must have at least L = 2 elements'
     @paired_products, {zeros(70000, 0), 1, zeros(0, 40000), 40000, ones(40000, 1), ones(40000, 1)}, 'X would be 70000 x 40000'
     @legendre_table, {0.5}, 'argument L is missing'
-    @legendre_table, {single(0.5), 2}, 'x must be a full'
+    @legendre_table, {uint8(1), 2}, 'x must be a full'
     @legendre_table, {zeros(3, 0), 2}, 'x must hold at least m = 3 points'
     @legendre_table, {zeros(70000, 1), 40000}, 'T would be 70000 x 40000'
     @truncated_product, {1, 1}, 'argument L is missing'

@@ -64,7 +64,7 @@ bad = {{1, 2, f, 0}, 'tol must be';
        {1, 2, f, NaN}, 'tol must be';
        {NaN, 2, f}, 'xi1 must contain only finite';
        {1, -Inf, f}, 'xi2 must contain only finite';
-       {single(1), 2, f}, 'xi1 must be a full';
+       {uint8(1), 2, f}, 'xi1 must be a full';
        {1, 2, sparse(f)}, 'data must be a full';
        {1, 2, int8(ones(2))}, 'data must be a full';
        {1, 2, []}, 'data must have at least one row and one column';

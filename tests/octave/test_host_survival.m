@@ -77,7 +77,7 @@ xl = [-1; -0.3; 0; 0.5; 1];
 TA = rand(3, 4);  TB = rand(4, 6);
 nan_ = NaN;  denormal = 5e-324;
 
-E = 'element number';  % Octave's own message when an output is missing
+E = 'were requested';  % more outputs than the function has
 adj = @(varargin) nufft2_adjoint(varargin{:});
 fwd = @(varargin) nufft2_forward(varargin{:});
 % name, call, number of outputs, expected: the text the error message must
@@ -114,7 +114,7 @@ cases = {
   'adjoint: xi1 NaN', @() adj([x1(1:4); NaN], x2, d, N1, N2), 1, 'xi1';
   'adjoint: xi2 Inf', @() adj(x1, [Inf; x2(2:5)], d, N1, N2), 1, 'xi2';
   'adjoint: xi1 -Inf', @() adj([-Inf; x1(2:5)], x2, d, N1, N2), 1, 'xi1';
-  'adjoint: xi1 single', @() adj(single(x1), x2, d, N1, N2), 1, 'xi1';
+  'adjoint: xi1 single', @() adj(single(x1), x2, d, N1, N2), 1, @(o) isequal(o{1}, adj(double(single(x1)), x2, d, N1, N2));
   'adjoint: xi1 int32', @() adj(int32(x1), x2, d, N1, N2), 1, 'xi1';
   'adjoint: xi2 logical', @() adj(x1, x2 > 0, d, N1, N2), 1, 'xi2';
   'adjoint: xi2 char', @() adj(x1, 'abcde', d, N1, N2), 1, 'xi2';
@@ -122,7 +122,7 @@ cases = {
   'adjoint: data cell', @() adj(x1, x2, num2cell(d), N1, N2), 1, 'data';
   'adjoint: data struct', @() adj(1, 2, struct('a', 3), N1, N2), 1, 'data';
   'adjoint: data int8', @() adj(x1, x2, int8(real(d)), N1, N2), 1, 'data';
-  'adjoint: data single', @() adj(x1, x2, single(d), N1, N2), 1, 'data';
+  'adjoint: data single', @() adj(x1, x2, single(d), N1, N2), 1, @(o) isequal(o{1}, adj(x1, x2, double(single(d)), N1, N2));
   'adjoint: data sparse', @() adj(x1, x2, sparse(d), N1, N2), 1, 'data';
   'adjoint: empty positions with 2^33 columns', @() adj(zeros(0, 2^33), zeros(0, 2^33), zeros(0, 2^33), N1, N2), 1, @(o) isequal(o{1}, zeros(N2, N1));
   'adjoint: grid narrower than the window', @() adj(x1, x2, d, 1, 2), 1, @(o) near(o{1}, direct_adjoint(x1, x2, d, 1, 2), 1e-9);
@@ -130,7 +130,8 @@ cases = {
   'adjoint: odd sizes', @() adj(x1, x2, d, 7, 5), 1, @(o) near(o{1}, direct_adjoint(x1, x2, d, 7, 5), 1e-9);
   'adjoint: far coordinates', @() adj(far1, far2, d, N1, N2), 1, @(o) near(o{1}, direct_adjoint(far1, far2, d, N1, N2), 1e-9);
   'adjoint: far coordinates, single path', @() adj(far1, far2, d, N1, N2, 1e-5), 1, @(o) near(o{1}, direct_adjoint(far1, far2, d, N1, N2), 1e-4);
-  'adjoint: imaginary parts of positions ignored', @() adj(complex(x1, 1), complex(x2, NaN), d, N1, N2), 1, @(o) isequal(o{1}, F0);
+  'adjoint: complex positions', @() adj(complex(x1, 1), x2, d, N1, N2), 1, 'xi1 must be real';
+  'adjoint: zero imaginary parts of positions', @() adj(complex(x1, 0), complex(x2, 0), d, N1, N2), 1, @(o) isequal(o{1}, F0);
   'adjoint: 3-D positions and data', @() adj(reshape(x1, 1, 1, 5), x2, reshape(d, 1, 1, 5), N1, N2), 1, @(o) isequal(o{1}, F0);
   'adjoint: seventh argument ignored', @() adj(x1, x2, d, N1, N2, [], {'extra'}), 1, @(o) isequal(o{1}, F0);
   'adjoint: no output requested', @() adj(x1, x2, d, N1, N2), 0, @(o) true;
@@ -148,7 +149,7 @@ cases = {
   'forward: tol [] is the default', @() fwd(x1, x2, f, []), 1, @(o) isequal(o{1}, t0);
   'forward: xi1 NaN', @() fwd([NaN; x1(2:5)], x2, f), 1, 'xi1';
   'forward: xi2 -Inf', @() fwd(x1, [x2(1:4); -Inf], f), 1, 'xi2';
-  'forward: xi1 single', @() fwd(single(x1), x2, f), 1, 'xi1';
+  'forward: xi1 single', @() fwd(single(x1), x2, f), 1, @(o) isequal(o{1}, fwd(double(single(x1)), x2, f));
   'forward: xi2 cell', @() fwd(x1, num2cell(x2), f), 1, 'xi2';
   'forward: data int32', @() fwd(x1, x2, int32(real(f))), 1, 'data';
   'forward: data logical', @() fwd(x1, x2, real(f) > 1), 1, 'data';
@@ -172,7 +173,7 @@ cases = {
 
   'paired_products: no arguments', @() paired_products(), 2, 'A is missing';
   'paired_products: five arguments', @() paired_products(A, B, P, 5, w), 2, 'c is missing';
-  'paired_products: A single', @() paired_products(single(A), B, P, 5, w, c), 2, 'A';
+  'paired_products: A single', @() paired_products(single(A), B, P, 5, w, c), 1, @(o) isequal(o{1}, paired_products(double(single(A)), B, P, 5, w, c));
   'paired_products: B int32', @() paired_products(A, int32(B), P, 5, w, c), 2, 'B';
   'paired_products: P logical', @() paired_products(A, B, P > 0.5, 5, w, c), 2, 'P';
   'paired_products: w char', @() paired_products(A, B, P, 5, 'abcde', c), 2, 'w';
@@ -192,7 +193,9 @@ cases = {
   'paired_products: L cell', @() paired_products(A, B, P, {5}, w, c), 2, 'L';
   'paired_products: L negative', @() paired_products(A, B, P, -3, w, c), 2, @(o) isequal(size(o{1}), [4 0]) && isequal(size(o{2}), [5 0]);
   'paired_products: L 2.9', @() paired_products(A, B, P, 2.9, w, c), 2, @(o) near(o{1}, Xd(:, 1:2), 1e-13) && near(o{2}, direct_paired_y(B, P, 2, w, c), 1e-13);
-  'paired_products: complex A, B, P, w', @() paired_products(complex(A, 1), complex(B, -1), complex(P, 2), 5, complex(w, 3), c), 2, @(o) near(o{1}, Xd, 1e-13) && near(o{2}, Yd, 1e-13);
+  'paired_products: complex A', @() paired_products(complex(A, 1), B, P, 5, w, c), 2, 'A must be real';
+  'paired_products: complex w', @() paired_products(A, B, P, 5, complex(w, 3), c), 2, 'w must be real';
+  'paired_products: zero imaginary parts of A, B, P, w', @() paired_products(complex(A, 0), complex(B, 0), complex(P, 0), 5, complex(w, 0), c), 2, @(o) near(o{1}, Xd, 1e-13) && near(o{2}, Yd, 1e-13);
   'paired_products: A 3-D', @() paired_products(cat(3, A, A), B, P, 5, w, c), 2, 'A must be a 2-D array; it has 3 dimensions';
   'paired_products: P 3-D', @() paired_products(A, B, cat(3, P, P), 5, w, c), 2, 'P must be a 2-D array; it has 3 dimensions';
   'paired_products: w and c 3-D', @() paired_products(A, B, P, 5, reshape(w, 1, 1, 5), reshape(c, 1, 1, 5)), 2, @(o) near(o{1}, Xd, 1e-13) && near(o{2}, Yd, 1e-13);
@@ -201,7 +204,7 @@ cases = {
 
   'legendre_table: no arguments', @() legendre_table(), 1, 'x is missing';
   'legendre_table: one argument', @() legendre_table(xl), 1, 'L is missing';
-  'legendre_table: x single', @() legendre_table(single(xl), 3), 1, 'x';
+  'legendre_table: x single', @() legendre_table(single(xl), 3), 1, @(o) isequal(o{1}, legendre_table(double(single(xl)), 3));
   'legendre_table: x int32', @() legendre_table(int32(xl), 3), 1, 'x';
   'legendre_table: x cell', @() legendre_table(num2cell(xl), 3), 1, 'x';
   'legendre_table: x sparse', @() legendre_table(sparse(xl), 3), 1, 'x';
@@ -223,7 +226,7 @@ cases = {
   'truncated_product: no arguments', @() truncated_product(), 1, 'A is missing';
   'truncated_product: two arguments', @() truncated_product(TA, TB), 1, 'L is missing';
   'truncated_product: A cell', @() truncated_product(num2cell(TA), TB, 3), 1, 'A';
-  'truncated_product: B single', @() truncated_product(TA, single(TB), 3), 1, 'B';
+  'truncated_product: B single', @() truncated_product(TA, single(TB), 3), 1, @(o) isequal(o{1}, truncated_product(TA, double(single(TB)), 3));
   'truncated_product: A logical', @() truncated_product(TA > 0.5, TB, 3), 1, 'A';
   'truncated_product: B sparse', @() truncated_product(TA, sparse(TB), 3), 1, 'B';
   'truncated_product: A with too few columns', @() truncated_product(TA(:, 1:3), TB, 3), 1, 'A';
@@ -235,7 +238,7 @@ cases = {
   'truncated_product: product beyond 2^31 elements', @() truncated_product(zeros(65536, 0), zeros(0, 32768), 32768), 1, 'C';
   'truncated_product: L negative', @() truncated_product(TA, TB, -1), 1, @(o) isequal(size(o{1}), [3 0]);
   'truncated_product: B without rows', @() truncated_product(TA, zeros(0, 4), 4), 1, @(o) isequal(o{1}, zeros(3, 4));
-  'truncated_product: complex A and B', @() truncated_product(complex(TA, 1), complex(TB, 1), 5), 1, @(o) near(o{1}, TA * TB(:, 1:5), 1e-13) && isreal(o{1});
+  'truncated_product: complex B', @() truncated_product(TA, complex(TB, 1), 5), 1, 'B must be real';
   'truncated_product: B 3-D', @() truncated_product(TA, cat(3, TB, TB), 3), 1, 'B must be a 2-D array; it has 3 dimensions';
   'truncated_product: two outputs', @() truncated_product(TA, TB, 3), 2, E;
 };

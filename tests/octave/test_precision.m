@@ -31,27 +31,43 @@ assert(isequal(nufft2_adjoint(x1, x2, g * 2^64, N1, N2, 1e-5), F * 2^64));
 assert(! isequal(nufft2_adjoint(x1, x2, g * 2^65, N1, N2, 1e-5), F * 2^65));
 
 % The warning: where the float path misses tol by more than ten times,
-% with the identifier; results unchanged; warning('off', id) silences it.
+% with the identifier of the module, once per module load (clear shows it
+% again); results unchanged; warning('off', id) silences it; a warning
+% turned into an error ends the call cleanly.
+idf = 'gaussgrid:nufft2_forward:singlePrecisionAccuracy';
+ida = 'gaussgrid:nufft2_adjoint:singlePrecisionAccuracy';
 lastwarn('');
 t7 = nufft2_forward(x1, x2, f, 1e-7);
 [msg, lastid] = lastwarn();
-assert(strcmp(lastid, id), 'last warning id "%s"', lastid);
+assert(strcmp(lastid, idf), 'last warning id "%s"', lastid);
 assert(! isempty(strfind(msg, 'a tol below 1e-7 selects double precision')), msg);
+assert(! isempty(strfind(msg, 'clear nufft2_forward to see it again')), msg);
+lastwarn('');
+for k = 1:4
+  assert(isequal(nufft2_forward(x1, x2, f, 1e-7), t7));
+end
+assert(isempty(lastwarn()), 'repeated: %s', lastwarn());
+clear nufft2_forward;
+nufft2_forward(x1, x2, f, 1e-7);
+[~, lastid] = lastwarn();
+assert(strcmp(lastid, idf), 'after clear: "%s"', lastid);
 lastwarn('');
 nufft2_adjoint(x1, x2, d, 4096 * 2, 2, 1e-5);
 [~, lastid] = lastwarn();
-assert(strcmp(lastid, id));
+assert(strcmp(lastid, ida), 'adjoint: "%s"', lastid);
+% Where the float path meets tol, or the double path runs: no warning.
+clear nufft2_adjoint nufft2_forward;
 lastwarn('');
 nufft2_adjoint(x1, x2, d, N1, N2, 1e-5);
 nufft2_forward(x1, x2, f, 9.9e-8);
 nufft2_adjoint(x1, x2, 1e39 * d, N1, N2, 1e-7);
 assert(isempty(lastwarn()), lastwarn());
-state = warning('off', id);
+state = warning('off', idf);
 assert(isequal(nufft2_forward(x1, x2, f, 1e-7), t7));
 assert(isempty(lastwarn()), lastwarn());
 warning(state);
-% A warning turned into an error ends the call cleanly.
-warning('error', id);
+clear nufft2_adjoint;
+warning('error', ida);
 expect_error(@() nufft2_adjoint(x1, x2, d, N1, N2, 1e-7), 'single-precision path');
 warning(state);
-assert(isequal(nufft2_forward(x1, x2, f, 1e-7), t7));
+warning('on', ida);
