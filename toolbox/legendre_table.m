@@ -16,24 +16,43 @@ function varargout = legendre_table(varargin)
 %   recurrence.  Points outside [-1, 1] go through the same recurrence.
 %
 %   Arguments
-%     x     full double array of any shape; m = rows(x) is the number of
+%     x     full double or single real array of any shape (complex only
+%           with all-zero imaginary parts); m = rows(x) is the number of
 %           points, which are the first m elements x(1:m) in storage order:
 %           all of a column vector, only x(1) of a row vector, the first
-%           column of a matrix (or of an array of more dimensions).  Only
-%           the real part is read.
+%           column of a matrix (or of an array of more dimensions).  An x
+%           of more than one column warns (identifier
+%           gaussgrid:legendre_table:firstColumnOnly, once per load of the
+%           module: clear legendre_table shows it again) that only the
+%           first column's m rows are used; pass x(:) for a table at all
+%           its points.  The table is the same either way.
 %     L     number of degrees (columns): a real numeric scalar truncated
 %           toward zero; L <= 0 gives an empty m x 0 table.
 %
-%   Errors (raised before anything is allocated; Octave prefixes the
-%   message with 'legendre_table: ')
-%     argument L is missing; input format: [x, L]   (x alike)
-%     x must be a full (non-sparse) double array
-%     x must hold at least m = n points (its row count); it has no columns
-%     L must be a real numeric scalar                empty or not a number.
-%     L must be a number, not NaN
-%     L = v lies outside the 32-bit signed range
-%     T would be m x L; at most 2147483647 elements are supported
-%     x has n elements; at most 2147483647 are supported  (or n rows)
+%   A single x is converted exactly to double: T is double, with the bits
+%   of the call on double(x).
+%
+%   Errors, each with the identifier gaussgrid:legendre_table:<kind>
+%   (raised before anything is allocated; Octave prefixes the message with
+%   'legendre_table: ')
+%     tooManyOutputs   2 outputs were requested, but there is only one:
+%                        T = legendre_table(x, L)
+%     missingArgument  argument L is missing; input format: [x, L] (x alike)
+%     badType          x must be a full (non-sparse) double or single
+%                        array (got a m x n c array)
+%                      L must be a real numeric scalar   empty or not a number.
+%     complexArgument  x must be real, but it is complex (the imaginary
+%                        part of element k is v); pass real(x) if its real
+%                        part is meant
+%     tooSmall         x must hold at least m = n points (its row count); it
+%                        has no columns
+%     badCount         L must be a number, not NaN
+%                      L = v lies outside the 32-bit signed range
+%     tooLarge         T would be m x L; at most 2147483647 elements are
+%                        supported
+%                      x has m x n elements; at most 2147483647 are
+%                        supported                             (or n rows)
+%     outOfMemory      out of memory converting single values to double
 %
 %   Example: the columns are orthonormal under Gauss-Legendre quadrature
 %     n = 20;  b = (1:n-1) ./ sqrt(4*(1:n-1).^2 - 1);
@@ -75,6 +94,8 @@ end
 %! assert (legendre_table (x, 6), P, 1e-13);
 
 %!error <argument L is missing; input format: \[x, L\]> legendre_table (1)
-%!error <x must be a full \(non-sparse\) double array> legendre_table (single (1), 2)
+%!error <x must be a full \(non-sparse\) double or single array> legendre_table (int8 (1), 2)
+%!error <x must be real> legendre_table (0.5i, 2)
+%!assert (legendre_table (single ([0.25; 0.5]), 3), legendre_table ([0.25; 0.5], 3))
 %!error <x must hold at least m = 2 points> legendre_table (zeros (2, 0), 1)
 %!error <L must be a real numeric scalar> legendre_table (1, [])

@@ -22,20 +22,22 @@ function varargout = nufft2_adjoint(varargin)
 %   up to the accuracy of the two transforms.
 %
 %   Arguments (any after tol are ignored)
-%     xi1, xi2  the K sample positions: full double arrays of any shape
-%               with K elements each, taken in storage order (xi1(:),
-%               xi2(:)); only real parts are read, all must be finite.
-%               xi1 goes with the columns and N1, xi2 with the rows and
-%               N2.  F is periodic in them: xi1 + N1 gives the same F up
-%               to rounding, so any finite position works; one period is
-%               [-N1/2, N1/2].
-%     data      the K sample values data_k: a full double array (any
-%               shape, any number of dimensions) with K elements; real or
-%               complex.
-%     N1, N2    number of columns and rows of F: numeric (or logical)
-%               values read through the real part of their first element,
-%               so a complex value, [8 9] or a sparse value is taken
-%               without a word; truncated toward zero, at least 1.
+%     xi1, xi2  the K sample positions: full double or single arrays of
+%               any shape with K elements each, taken in storage order
+%               (xi1(:), xi2(:)); real and finite.  Complex positions are
+%               refused unless their imaginary parts are all zero:
+%               positions stored as k = kx + 1i*ky go in as real(k),
+%               imag(k).  xi1 goes with the columns and N1, xi2 with the
+%               rows and N2.  F is periodic in them: xi1 + N1 gives the
+%               same F up to rounding, so any finite position works; one
+%               period is [-N1/2, N1/2].
+%     data      the K sample values data_k: a full double or single array
+%               (any shape, any number of dimensions) with K elements;
+%               real or complex.
+%     N1, N2    number of columns and rows of F, two separate scalars:
+%               numeric (or logical) values read through the real part of
+%               their first element, so a complex value or a sparse value
+%               is taken without a word; truncated toward zero, at least 1.
 %     tol       optional accuracy, 1e-20 <= tol < 10; absent or [] means
 %               1e-11.  Read like N1: the real part of its first
 %               element.  The working tolerance eps = tol/10 fixes the
@@ -48,56 +50,75 @@ function varargout = nufft2_adjoint(varargin)
 %               holds a NaN or an Inf counts as carried, since the result
 %               is exact or non-finite either way); otherwise in double
 %               precision, whatever the tol.
+%   Single arguments are converted exactly to double: F is double, with the
+%   bits of the call on double() of the same arguments.  F is complex, but
+%   Octave turns a complex result whose imaginary parts are all zero into a
+%   real array, so iscomplex(F) may be false.
+%
+%   Conventions of the field, mapped onto xi (N the size along that axis):
+%     k in cycles per field of view (MRI k-space, -N/2 <= k < N/2): xi = k;
+%     normalised frequency, -0.5 <= k < 0.5:                       xi = N*k;
+%     radians, -pi <= omega < pi:                       xi = N*omega/(2*pi).
+%   The true adjoint of nufft2_forward is N1*N2 * nufft2_adjoint.  A wrong
+%   convention gives no error, only a wrong image: passing normalised or
+%   radian coordinates unconverted gave gridding reconstructions of a
+%   128 x 128 phantom with relative errors 0.91 and 0.90 (0.16 with the
+%   right coordinates; scripts/accuracy_conventions.m).
 %
 %   Accuracy, measured against exact sums by scripts/accuracy (sizes from
-%   1 x 1 to 65536 wide, points over three periods): the largest error
-%   relative to max(abs(F(:))) is
-%     double precision, 1e-12 <= tol < 1     between 0.1*tol and 12*tol, by
-%                      where tol falls between two half-widths w: 2.8e-11
-%                      at the default, 5.7e-8 at tol = 9.9e-8;
-%     double precision, 1e-20 <= tol < 1e-12 1e-13 to 1e-11 (rounding,
-%                      magnified by the deconvolution): no better than
-%                      about 2e-13, reached near tol = 1e-14;
-%     single precision, 1e-7 <= tol < 1      the double-precision error at
-%                      that tol or max(3e-6, 2.2e-8 * max(N1, N2)), the
-%                      larger: 3e-6 on small grids, 9e-5 at 4096 wide,
-%                      1.4e-3 at 65536 wide;
-%     either path, tol >= 1                  no accuracy: errors from 0.1 to
-%                      several hundred times the largest value at 9.99.
+%   1 x 1 to 65536 wide, 10^4 points over three periods, the worst of four
+%   draws per size): the largest error relative to max(abs(F(:))) is
+@ACCURACY@
 %   Where the single-precision path is taken and its expected error exceeds
-%   10*tol (tol < 3e-7 on any grid, tol = 1e-5 on grids wider than 4545),
-%   the call warns with the identifier gaussgrid:singlePrecisionAccuracy,
-%   stating the expected error; warning('off',
-%   'gaussgrid:singlePrecisionAccuracy') silences it.  A tol below 1e-7
-%   selects double precision.  The results are the same either way.
+%   10*tol (@WARNRANGE@), the call warns with the
+%   identifier gaussgrid:nufft2_adjoint:singlePrecisionAccuracy, stating
+%   the expected error; warning('off', id) silences it.  It warns once per
+%   load of the module: clear nufft2_adjoint shows it again (a function
+%   handle to the module keeps it loaded).  A tol below 1e-7 selects double
+%   precision.  The results are the same either way.
 %
-%   Errors (Octave prefixes the message with 'nufft2_adjoint: '; those
-%   about the arguments are raised before anything is allocated)
-%     Input format: [xi1, xi2, data, N1, N2]   fewer than five arguments.
-%     Inconsistent size of positions and data
-%                               numel(xi1), numel(xi2), numel(data) differ.
-%     xi1 must be a full (non-sparse) double array      (xi2, data alike)
-%     xi1 must contain only finite values               (xi2 alike)
-%     N1 must be a real numeric scalar     (N2, tol alike) empty or not a
-%                                          number.
-%     N1 must be a finite number of at least 1 (got v)  (N2 alike)
-%     N1 = v is too large for a 32-bit grid             N1 or N2 >= 2^30.
-%     N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1 grid must have
-%       fewer than 2^31 elements
-%     tol must be a finite number with 0 < tol < 10 (got v)
-%     tol = v is below 1e-20: double precision cannot deliver more than
-%       about 1e-13; results would be less accurate than at the default
-%     xi1 has n elements; at most 2147483647 are supported  (xi2, data)
-%     out of memory for n positions
-%     out of memory for the M x N oversampled grid
-%   and, only if a host function misbehaves (say a user function of the
-%   same name earlier on the path):
-%     the host's ifft2 returned a m x n c array; expected 2*N2 x 2*N1 double
-%                                      (fftshift alike; c the class, and
-%                                      an array of more than two dimensions
-%                                      shows them all)
-%     the host's ifft2 returned nothing; expected 2*N2 x 2*N1 double
-%     the host's ifft2 failed (status s)               (fftshift alike)
+%   Errors, each with the identifier gaussgrid:nufft2_adjoint:<kind>
+%   (Octave prefixes the message with 'nufft2_adjoint: '; those about the
+%   arguments are raised before anything is allocated):
+%     tooManyOutputs   2 outputs were requested, but there is only one:
+%                        F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])
+%     missingArgument  Input format: [xi1, xi2, data, N1, N2]
+%     badType          xi1 must be a full (non-sparse) double or single
+%                        array (got a m x n c array)       (xi2, data alike)
+%                      N1 must be a real numeric scalar    (N2, tol alike)
+%     sizeMismatch     Inconsistent size of positions and data
+%                        numel(xi1), numel(xi2), numel(data) differ.
+%     complexArgument  xi1 must be real, but it is complex (the imaginary
+%                        part of element k is v); pass real(k), imag(k) as
+%                        xi1, xi2 for positions stored as k = xi1 + 1i*xi2
+%     notFinite        xi1 must contain only finite values   (xi2 alike)
+%     badSize          N1 must be a finite number of at least 1 (got v)
+%                        (N2 alike; when N1 has two elements the message
+%                        adds that N1 and N2 are two separate arguments)
+%     tooLarge         N1 = v is too large for a 32-bit grid  (N1 >= 2^30)
+%                      N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1
+%                        grid must have fewer than 2^31 elements
+%                      xi1 has m x n elements; at most 2147483647 are
+%                        supported                      (xi2, data alike)
+%     badTol           tol must be a finite number with 0 < tol < 10 (got v)
+%                      tol = v is below 1e-20: double precision cannot
+%                        deliver more than about 1e-13; results would be
+%                        less accurate than at the default
+%     outOfMemory      out of memory for n positions
+%                      out of memory for the M x N oversampled grid
+%                      out of memory converting single values to double
+%                        (under Octave an allocation that fails raises
+%                        Octave's own error instead, "failed to allocate
+%                        ... bytes" or the like, without this identifier)
+%     hostFunction     only if a host function misbehaves (say a user
+%                      function of the same name earlier on the path):
+%                      the host's ifft2 returned a m x n c array; expected
+%                        2*N2 x 2*N1 double    (fftshift alike; c the
+%                        class, and an array of more than two dimensions
+%                        shows them all)
+%                      the host's ifft2 returned nothing; expected 2*N2 x
+%                        2*N1 double
+%                      the host's ifft2 failed (status s)  (fftshift alike)
 %   A host function that raises an error ends the call with its own
 %   message.  Whatever ends the call, it leaves no memory behind.
 %
@@ -160,7 +181,9 @@ end
 %!error <Input format: \[xi1, xi2, data, N1, N2\]> nufft2_adjoint (1, 2, 3, 4)
 %!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:10, 1:9, 4, 4)
 %!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:9, 1:10, 4, 4)
-%!error <data must be a full \(non-sparse\) double array> nufft2_adjoint (1, 2, single (3), 4, 4)
+%!error <data must be a full \(non-sparse\) double or single array> nufft2_adjoint (1, 2, int8 (3), 4, 4)
+%!error <xi1 must be real> nufft2_adjoint (1i, 2, 3, 4, 4)
+%!assert (nufft2_adjoint (single (0.5), 2, single (3), 4, 4), nufft2_adjoint (0.5, 2, 3, 4, 4))
 %!error <xi1 must contain only finite values> nufft2_adjoint (NaN, 2, 3, 4, 4)
 %!error <N1 must be a finite number of at least 1> nufft2_adjoint (1, 2, 3, 0, 4)
 %!error <N2 must be a real numeric scalar> nufft2_adjoint (1, 2, 3, 4, [])

@@ -21,14 +21,16 @@ function varargout = nufft2_forward(varargin)
 %   adjoint of N1*N2 * nufft2_adjoint(xi1, xi2, ., N1, N2).
 %
 %   Arguments (any after tol are ignored)
-%     xi1, xi2  the K points: full double arrays of any shape with K
-%               elements each; only real parts are read, all must be
-%               finite.  xi1 goes with the columns and N1, xi2 with the
-%               rows and N2.  t is periodic in them: xi1 + N1 gives the
-%               same value up to rounding; one period is [-N1/2, N1/2].
-%     data      the N2 x N1 array f: a full double array with two
-%               dimensions, real or complex; at least 1 x 1 unless there
-%               are no points.  Its element count is not tied to K.
+%     xi1, xi2  the K points: full double or single arrays of any shape
+%               with K elements each; real and finite.  Complex points are
+%               refused unless their imaginary parts are all zero: points
+%               stored as k = kx + 1i*ky go in as real(k), imag(k).  xi1
+%               goes with the columns and N1, xi2 with the rows and N2.  t
+%               is periodic in them: xi1 + N1 gives the same value up to
+%               rounding; one period is [-N1/2, N1/2].
+%     data      the N2 x N1 array f: a full double or single array with
+%               two dimensions, real or complex; at least 1 x 1 unless
+%               there are no points.  Its element count is not tied to K.
 %     tol       optional accuracy, 1e-20 <= tol < 10; absent or [] means
 %               1e-11.  Read through the real part of its first element
 %               (a complex value, [1e-5 1] or a sparse value is taken so,
@@ -43,62 +45,84 @@ function varargout = nufft2_forward(varargin)
 %               holds a NaN or an Inf counts as carried, since the result
 %               is exact or non-finite either way); otherwise in double
 %               precision, whatever the tol.
+%   Single arguments are converted exactly to double: t is double, with the
+%   bits of the call on double() of the same arguments.  t is complex, but
+%   Octave turns a complex result whose imaginary parts are all zero into a
+%   real array, so iscomplex(t) may be false.
+%
+%   Conventions of the field, mapped onto xi (N the size along that axis):
+%     k in cycles per field of view (MRI k-space, -N/2 <= k < N/2): xi = k;
+%     normalised frequency, -0.5 <= k < 0.5:                       xi = N*k;
+%     radians, -pi <= omega < pi:                       xi = N*omega/(2*pi).
+%   A wrong convention gives no error, only wrong values: passing
+%   normalised or radian coordinates unconverted gave values off by 9.2
+%   and 4.3 times their norm on a 128 x 128 phantom
+%   (scripts/accuracy_conventions.m).
 %
 %   Accuracy, measured against exact sums by scripts/accuracy (sizes from
-%   1 x 1 to 65536 wide, points over three periods): the largest error
-%   relative to max(abs(t)) is
-%     double precision, 1e-12 <= tol < 1     between 0.1*tol and 12*tol, by
-%                      where tol falls between two half-widths w: 2.8e-11
-%                      at the default, 5.7e-8 at tol = 9.9e-8;
-%     double precision, 1e-20 <= tol < 1e-12 1e-13 to 1e-11 (rounding,
-%                      magnified by the deconvolution): no better than
-%                      about 2e-13, reached near tol = 1e-14;
-%     single precision, 1e-7 <= tol < 1      the double-precision error at
-%                      that tol or max(3e-6, 2.2e-8 * max(N1, N2)), the
-%                      larger: 3e-6 on small grids, 9e-5 at 4096 wide,
-%                      1.4e-3 at 65536 wide;
-%     either path, tol >= 1                  no accuracy: errors from 0.1 to
-%                      several hundred times the largest value at 9.99.
+%   1 x 1 to 65536 wide, 10^4 points over three periods, the worst of four
+%   draws per size): the largest error relative to max(abs(t)) is
+@ACCURACY@
 %   Where the single-precision path is taken and its expected error exceeds
-%   10*tol (tol < 3e-7 on any grid, tol = 1e-5 on grids wider than 4545),
-%   the call warns with the identifier gaussgrid:singlePrecisionAccuracy,
-%   stating the expected error; warning('off',
-%   'gaussgrid:singlePrecisionAccuracy') silences it.  A tol below 1e-7
-%   selects double precision.  The results are the same either way.
+%   10*tol (@WARNRANGE@), the call warns with the
+%   identifier gaussgrid:nufft2_forward:singlePrecisionAccuracy, stating
+%   the expected error; warning('off', id) silences it.  It warns once per
+%   load of the module: clear nufft2_forward shows it again (a function
+%   handle to the module keeps it loaded).  A tol below 1e-7 selects double
+%   precision.  The results are the same either way.
 %   Each value depends only on its own point: permuting the points
 %   permutes t bit for bit.
 %
-%   Errors (Octave prefixes the message with 'nufft2_forward: '; those
-%   about the arguments are raised before anything is allocated)
-%     Input format: [xi1, xi2, data]   fewer than three arguments.
-%     Inconsistent size of positions and data
-%                                      numel(xi1) differs from numel(xi2).
-%     xi1 must be a full (non-sparse) double array      (xi2, data alike)
-%     xi1 must contain only finite values               (xi2 alike)
-%     data must be a 2-D array (N2 x N1); it has n dimensions
-%     data must have at least one row and one column (got m x n)
-%                                      empty data with at least one point.
-%     tol must be a real numeric scalar                 not a number.
-%     tol must be a finite number with 0 < tol < 10 (got v)
-%     tol = v is below 1e-20: double precision cannot deliver more than
-%       about 1e-13; results would be less accurate than at the default
-%     N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1 grid must have
-%       fewer than 2^31 elements
-%     xi1 has n elements; at most 2147483647 are supported     (xi2 alike)
-%     data has n rows; at most 2147483647 are supported      (columns too)
-%     out of memory for the point buffers
-%     out of memory for the interpolation tables of the oversampled grid
-%   and, only if a host function misbehaves (say a user function of the
-%   same name earlier on the path):
-%     the host's sort returned an order that is not a permutation of 1..K
-%     the host's sort returned a m x n c array as the order vector;
-%       expected K double elements
-%     the host's fft2 returned a m x n c array; expected 2*N2 x 2*N1 double
-%                                      (fftshift alike; c the class, and
-%                                      an array of more than two dimensions
-%                                      shows them all)
-%     the host's fft2 returned nothing; expected 2*N2 x 2*N1 double
-%     the host's fft2 failed (status s)                (fftshift, sort alike)
+%   Errors, each with the identifier gaussgrid:nufft2_forward:<kind>
+%   (Octave prefixes the message with 'nufft2_forward: '; those about the
+%   arguments are raised before anything is allocated):
+%     tooManyOutputs   2 outputs were requested, but there is only one:
+%                        t = nufft2_forward(xi1, xi2, data [, tol])
+%     missingArgument  Input format: [xi1, xi2, data]
+%     badType          xi1 must be a full (non-sparse) double or single
+%                        array (got a m x n c array)       (xi2, data alike)
+%                      tol must be a real numeric scalar
+%     sizeMismatch     Inconsistent size of positions and data
+%                        numel(xi1) differs from numel(xi2).
+%     complexArgument  xi1 must be real, but it is complex (the imaginary
+%                        part of element k is v); pass real(k), imag(k) as
+%                        xi1, xi2 for positions stored as k = xi1 + 1i*xi2
+%     notFinite        xi1 must contain only finite values   (xi2 alike)
+%     badDimensions    data must be a 2-D array (N2 x N1); it has n
+%                        dimensions
+%     tooSmall         data must have at least one row and one column (got
+%                        m x n)           empty data with at least one point.
+%     badTol           tol must be a finite number with 0 < tol < 10 (got v)
+%                      tol = v is below 1e-20: double precision cannot
+%                        deliver more than about 1e-13; results would be
+%                        less accurate than at the default
+%     tooLarge         N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1
+%                        grid must have fewer than 2^31 elements
+%                      xi1 has m x n elements; at most 2147483647 are
+%                        supported                           (xi2 alike)
+%                      data has n rows; at most 2147483647 are supported
+%                        (columns too)
+%     outOfMemory      out of memory for the point buffers
+%                      out of memory for the interpolation tables of the
+%                        oversampled grid
+%                      out of memory converting single values to double
+%                        (under Octave an allocation that fails raises
+%                        Octave's own error instead, "failed to allocate
+%                        ... bytes" or the like, without this identifier)
+%     hostFunction     only if a host function misbehaves (say a user
+%                      function of the same name earlier on the path):
+%                      the host's sort returned an order that is not a
+%                        permutation of 1..K
+%                      the host's sort returned a m x n c array as the
+%                        order vector; expected K double elements
+%                      the host's fft2 returned a m x n c array; expected
+%                        2*N2 x 2*N1 double    (fftshift alike; c the
+%                        class, and an array of more than two dimensions
+%                        shows them all)
+%                      the host's fft2 returned nothing; expected 2*N2 x
+%                        2*N1 double
+%                      the host's fft2 failed (status s)
+%                                                  (fftshift, sort alike)
 %   A host function that raises an error ends the call with its own
 %   message.  Whatever ends the call, it leaves no memory behind.
 %
@@ -160,7 +184,9 @@ end
 
 %!error <Input format: \[xi1, xi2, data\]> nufft2_forward (1, 2)
 %!error <Inconsistent size of positions and data> nufft2_forward (1:10, 1:9, ones (8))
-%!error <xi2 must be a full \(non-sparse\) double array> nufft2_forward (1, int8 (2), ones (8))
+%!error <xi2 must be a full \(non-sparse\) double or single array> nufft2_forward (1, int8 (2), ones (8))
+%!error <xi2 must be real> nufft2_forward (1, 2i, ones (8))
+%!assert (nufft2_forward (single (0.5), 2, single (magic (4))), nufft2_forward (0.5, 2, magic (4)))
 %!error <xi1 must contain only finite values> nufft2_forward (Inf, 2, ones (8))
 %!error <data must have at least one row and one column> nufft2_forward (1, 2, zeros (0, 3))
 %!error <data must be a 2-D array \(N2 x N1\); it has 3 dimensions> nufft2_forward (1, 2, ones (2, 3, 2))

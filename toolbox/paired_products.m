@@ -18,7 +18,8 @@ function varargout = paired_products(varargin)
 %   ((real(c_l)*w_l)*B(k,j))*P(j,l) (imag(c_l) for the imaginary part) for
 %   Y, each rounded in that grouping.
 %
-%   Arguments (all full double arrays; only real parts are read, except c)
+%   Arguments (all full double or single arrays; A, B, P and w are real:
+%   complex ones are refused unless their imaginary parts are all zero)
 %     A     rows(A) x n with n >= mP: columns 1..mP are used.  A, B and P
 %           are matrices: two dimensions, no more.
 %     B     rows(B) x n with n >= mP: columns 1..mP are used.
@@ -31,23 +32,39 @@ function varargout = paired_products(varargin)
 %           shape; a real c has zero imaginary parts.
 %   An A (or B) without rows is not read: X (or Y) is then 0 x L.
 %
-%   Errors (raised before anything is allocated; Octave prefixes the
-%   message with 'paired_products: ')
-%     argument w is missing; input format: [A, B, P, L, w, c]
-%                                 fewer than six arguments (names the first
-%                                 missing one).
-%     A must be a full (non-sparse) double array     (B, P, w, c alike)
-%     A must be a 2-D array; it has n dimensions     (B, P alike)
-%     L must be a real numeric scalar                empty or not a number.
-%     L must be a number, not NaN
-%     L = v lies outside the 32-bit signed range
-%     A must have at least mP columns (the row count of P); it has n
-%                                                    (B alike)
-%     P must have at least L columns (L); it has n
-%     w must have at least L = n elements; it has m  (c alike)
-%     X would be m x L; at most 2147483647 elements are supported  (Y)
-%     A has n elements; at most 2147483647 are supported  (or n rows;
-%                                                    B, P, w, c alike)
+%   Single arguments are converted exactly to double: X and Y are double,
+%   with the bits of the call on double() of the same arguments.  Octave
+%   turns a Y whose imaginary parts are all zero into a real array, so
+%   iscomplex(Y) may be false.
+%
+%   Errors, each with the identifier gaussgrid:paired_products:<kind>
+%   (raised before anything is allocated; Octave prefixes the message with
+%   'paired_products: ')
+%     tooManyOutputs   3 outputs were requested, but there are only two:
+%                        [X, Y] = paired_products(A, B, P, L, w, c)
+%     missingArgument  argument w is missing; input format: [A, B, P, L, w,
+%                        c]    fewer than six arguments (names the first
+%                        missing one).
+%     badType          A must be a full (non-sparse) double or single array
+%                        (got a m x n c array)       (B, P, w, c alike)
+%                      L must be a real numeric scalar   empty or not a number.
+%     complexArgument  A must be real, but it is complex (the imaginary
+%                        part of element k is v); pass real(A) if its real
+%                        part is meant                 (B, P, w alike)
+%     badDimensions    A must be a 2-D array; it has n dimensions
+%                                                        (B, P alike)
+%     badCount         L must be a number, not NaN
+%                      L = v lies outside the 32-bit signed range
+%     tooSmall         A must have at least mP columns (the row count of
+%                        P); it has n                        (B alike)
+%                      P must have at least L columns (L); it has n
+%                      w must have at least L = n elements; it has m
+%                                                            (c alike)
+%     tooLarge         X would be m x L; at most 2147483647 elements are
+%                        supported                                  (Y)
+%                      A has m x n elements; at most 2147483647 are
+%                        supported          (or n rows; B, P, w, c alike)
+%     outOfMemory      out of memory converting single values to double
 %
 %   Example
 %     A = [1 2; 3 4];  B = [1 0; 0 1];  P = [1 0 1; 0 1 1];
@@ -91,5 +108,6 @@ end
 %!error <A must have at least 2 columns \(the row count of P\)> paired_products (1, 1, [1; 1], 1, 1, 1)
 %!error <w must have at least L = 2 elements; it has 1> paired_products (1, 1, [1 1], 2, 1, [1 1])
 %!error <L must be a number, not NaN> paired_products (1, 1, 1, NaN, 1, 1)
-%!error <P must be a full \(non-sparse\) double array> paired_products (1, 1, sparse (1), 1, 1, 1)
+%!error <P must be a full \(non-sparse\) double or single array> paired_products (1, 1, sparse (1), 1, 1, 1)
+%!error <w must be real> paired_products (1, 1, 1, 1, 1i, 1)
 %!error <B must be a 2-D array; it has 3 dimensions> paired_products (1, ones (1, 1, 2), 1, 1, 1, 1)

@@ -11,8 +11,9 @@ function varargout = truncated_product(varargin)
 %   starting from zero, of the rounded products A(k, j) * B(j, i): the
 %   result is reproducible bit for bit, unlike a BLAS product.
 %
-%   Arguments (full double arrays with two dimensions, no more; only real
-%   parts are read)
+%   Arguments (full double or single real arrays with two dimensions, no
+%   more; complex ones are refused unless their imaginary parts are all
+%   zero)
 %     A     rows(A) x n with n >= mB: columns 1..mB are used.
 %     B     mB x n with n >= L: columns 1..L are used.
 %     L     number of output columns: a real numeric scalar truncated
@@ -20,19 +21,33 @@ function varargout = truncated_product(varargin)
 %           sizes of A and B are not checked.
 %   An A without rows is not read: C is 0 x L.  B without rows gives zeros.
 %
-%   Errors (raised before anything is allocated; Octave prefixes the
-%   message with 'truncated_product: ')
-%     argument L is missing; input format: [A, B, L]   (A, B alike)
-%     A must be a full (non-sparse) double array       (B alike)
-%     A must be a 2-D array; it has n dimensions         (B alike)
-%     L must be a real numeric scalar                  empty or not a number.
-%     L must be a number, not NaN
-%     L = v lies outside the 32-bit signed range
-%     A must have at least mB columns (the row count of B); it has n
-%     B must have at least L columns (L); it has n
-%     C would be m x L; at most 2147483647 elements are supported
-%     A has n elements; at most 2147483647 are supported  (or n rows;
-%                                                    B alike)
+%   Single arguments are converted exactly to double: C is double, with
+%   the bits of the call on double() of the same arguments.
+%
+%   Errors, each with the identifier gaussgrid:truncated_product:<kind>
+%   (raised before anything is allocated; Octave prefixes the message with
+%   'truncated_product: ')
+%     tooManyOutputs   2 outputs were requested, but there is only one:
+%                        C = truncated_product(A, B, L)
+%     missingArgument  argument L is missing; input format: [A, B, L]
+%                                                       (A, B alike)
+%     badType          A must be a full (non-sparse) double or single array
+%                        (got a m x n c array)              (B alike)
+%                      L must be a real numeric scalar   empty or not a number.
+%     complexArgument  A must be real, but it is complex (the imaginary
+%                        part of element k is v); pass real(A) if its real
+%                        part is meant                      (B alike)
+%     badDimensions    A must be a 2-D array; it has n dimensions (B alike)
+%     badCount         L must be a number, not NaN
+%                      L = v lies outside the 32-bit signed range
+%     tooSmall         A must have at least mB columns (the row count of
+%                        B); it has n
+%                      B must have at least L columns (L); it has n
+%     tooLarge         C would be m x L; at most 2147483647 elements are
+%                        supported
+%                      A has m x n elements; at most 2147483647 are
+%                        supported               (or n rows; B alike)
+%     outOfMemory      out of memory converting single values to double
 %
 %   Example
 %     C = truncated_product([1 2 9; 3 4 9], [5 6 7; 8 9 10], 2)
@@ -49,7 +64,9 @@ end
 %!assert (truncated_product ([1 2; 3 4], [5 6 7; 8 9 10], 3), [21 24 27; 47 54 61])
 %!assert (truncated_product ([1 2 3; 4 5 6], [1; 1], 1), [3; 9])
 %!assert (truncated_product (ones (2, 3), zeros (0, 3), 2), zeros (2, 2))
-%!assert (truncated_product ([1 2; 3 4] + 1i, [1; 1], 1.9), [3; 7])
+%!assert (truncated_product (complex ([1 2; 3 4], 0), [1; 1], 1.9), [3; 7])
+%!assert (truncated_product (single ([1 2; 3 4]), [1; 1], 1), [3; 7])
+%!error <A must be real> truncated_product ([1 2; 3 4] + 1i, [1; 1], 1)
 %!assert (size (truncated_product (ones (3), ones (3), -0.7)), [3, 0])
 
 %!test
@@ -59,5 +76,5 @@ end
 %!error <argument B is missing; input format: \[A, B, L\]> truncated_product (1)
 %!error <A must have at least 2 columns \(the row count of B\)> truncated_product (1, [1; 1], 1)
 %!error <B must have at least 3 columns \(L\); it has 2> truncated_product (1, [1 1], 3)
-%!error <L = 1e\+10 lies outside the 32-bit signed range> truncated_product (1, 1, 1e10)
+%!error <L = 10000000000 lies outside the 32-bit signed range> truncated_product (1, 1, 1e10)
 %!error <A must be a 2-D array; it has 3 dimensions> truncated_product (ones (1, 1, 2), 1, 1)
