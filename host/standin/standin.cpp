@@ -391,20 +391,20 @@ float *singlePlane(const double *values, float *&plane, std::size_t count) {
 }
 }  // namespace
 
-void *mxGetData(const mxArray *a) {
-  if (checked(a)->cls == mxDOUBLE_CLASS && !a->sparse) return a->re;
-  if (a->cls != mxSINGLE_CLASS || a->sparse) standin::fatal("mxGetData on an unsupported array");
-  mxArray *w = const_cast<mxArray *>(a);
-  return singlePlane(w->re, w->singleRe, w->count);
-}
-
-void *mxGetImagData(const mxArray *a) {
-  if (checked(a)->cls == mxDOUBLE_CLASS && !a->sparse) return a->im;
+namespace {
+// The real or imaginary plane of a dense double or single array.
+void *dataPlane(const mxArray *a, bool imaginary, const char *caller) {
+  if (checked(a)->cls == mxDOUBLE_CLASS && !a->sparse) return imaginary ? a->im : a->re;
   if (a->cls != mxSINGLE_CLASS || a->sparse)
-    standin::fatal("mxGetImagData on an unsupported array");
+    standin::fatal((std::string(caller) + " on an unsupported array").c_str());
   mxArray *w = const_cast<mxArray *>(a);
-  return singlePlane(w->im, w->singleIm, w->count);
+  return imaginary ? singlePlane(w->im, w->singleIm, w->count)
+                   : singlePlane(w->re, w->singleRe, w->count);
 }
+}  // namespace
+
+void *mxGetData(const mxArray *a) { return dataPlane(a, false, "mxGetData"); }
+void *mxGetImagData(const mxArray *a) { return dataPlane(a, true, "mxGetImagData"); }
 
 double mxGetScalar(const mxArray *a) {
   if (checked(a)->cls == mxCELL_CLASS || a->cls == mxSTRUCT_CLASS)
