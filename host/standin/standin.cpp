@@ -246,15 +246,16 @@ mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims, bool c
   while (d.size() < 2) d.push_back(1);
   while (d.size() > 2 && d.back() == 1) d.pop_back();
   std::size_t count = 1;
+  // A sparse array beyond 2^28 elements is held without values: it stands
+  // for an array whose size the entries must refuse before reading it.
+  const std::size_t limit = std::size_t{1} << (sparse ? 28 : 40);
   bool huge = false, empty = false;
   for (mwSize e : d) {
-    huge = huge || (e != 0 && count > (std::size_t{1} << 40) / e);
+    huge = huge || (e != 0 && count > limit / e);
     empty = empty || e == 0;
     count *= e;
   }
   if (huge && !empty) {
-    // Only a sparse array may be this large: it stands for an array whose
-    // size the entries must refuse before they look at its values.
     if (!sparse) fatal("a dense array too large to hold");
     allocation(0);
     mxArray *a = new mxArray{cls, sparse, d, count, nullptr, nullptr};

@@ -10,7 +10,7 @@
 // would; a single array hands out its values as floats through mxGetData /
 // mxGetImagData (rounded from the stored doubles when asked); asking for the
 // planes of any other such array is a programming error and aborts.  A
-// sparse array beyond 2^40 elements has no values at all, so that one may
+// sparse array beyond 2^28 elements has no values at all, so that one may
 // have any size.
 //
 // Like a real host, the stand-in reclaims what a call made when the call
