@@ -18,12 +18,14 @@ constexpr std::int64_t kPointsPerThread = std::int64_t{1} << 15;
 // Smallest tolerance accepted.
 constexpr double kMinTolerance = 1e-20;
 
-// The rounding error of the single-precision path, measured against exact
-// sums (scripts/accuracy): the largest relative error is about
+// The rounding error of the single-precision path, an upper bound of what
+// scripts/accuracy measured against exact sums (10^4 points, four draws,
+// sizes from 1 x 1 to 65536 wide: at most 1.3e-5 on small grids and
+// 2.75e-8 per cell of the wider side): the largest relative error is up to
 // max(kSinglePrecisionFloor, kCoordinateErrorPerCell * max(N1, N2)), or the
 // double path's truncation error at the same tol when that is larger.
-constexpr double kSinglePrecisionFloor = 3e-6;
-constexpr double kCoordinateErrorPerCell = 2.2e-8;
+constexpr double kSinglePrecisionFloor = 2e-5;
+constexpr double kCoordinateErrorPerCell = 3.5e-8;
 
 // The three arrays a transform reads, checked for their class before
 // anything is counted: full double or single arrays.

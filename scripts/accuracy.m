@@ -135,29 +135,30 @@ function draw(r, png)
     single_err(n, :) = s;  double_err(n, :) = d;
   end
   % Colours of distinct lightness, and distinct markers and line styles,
-  % so that the curves stay apart in grey as well.
+  % so that the curves stay apart in grey as well.  Drawn against log10 on
+  % linear axes: gnuplot drops the labels of log ticks below about 1e-16.
   style = {{'-', 'o', [0.00 0.20 0.60]}, {'--', 's', [0.95 0.60 0.10]}, ...
            {'-.', '^', [0.65 0.00 0.00]}, {':', 'v', [0.35 0.75 0.35]}};
-  curves = [double_err, single_err];
+  curves = log10([double_err, single_err]);
+  x = log10(r.tols);
   hold on;
   for c = 1:4
-    loglog(r.tols, curves(:, c), 'linestyle', style{c}{1}, 'marker', style{c}{2}, ...
-           'color', style{c}{3}, 'markerfacecolor', style{c}{3}, 'linewidth', 1.5, ...
-           'markersize', 5);
+    plot(x, curves(:, c), 'linestyle', style{c}{1}, 'marker', style{c}{2}, ...
+         'color', style{c}{3}, 'markerfacecolor', style{c}{3}, 'linewidth', 1.5, ...
+         'markersize', 5);
   end
-  loglog(r.tols, r.tols, 'k--', 'linewidth', 1);
+  plot(x, x, 'k--', 'linewidth', 1);
   hold off;
-  set(gca, 'xscale', 'log', 'yscale', 'log');
   grid on;
   xlabel('tol');
   ylabel('largest error / largest value');
   title('Accuracy against exact sums: worst of the sizes from 1 x 1 to 4096 wide, K = 10^4');
   legend('adjoint, double', 'forward, double', 'adjoint, single', 'forward, single', ...
          'error = tol', 'location', 'northwest');
-  axis([1e-21 20 1e-16 1e3]);
+  axis([-20.5 1.3 -16 3.5]);
   decade = @(e) arrayfun(@(k) sprintf('1e%d', k), e, 'uniformoutput', false);
-  set(gca, 'xtick', 10.^(-20:1), 'xticklabel', decade(-20:1), ...
-           'ytick', 10.^(-16:3), 'yticklabel', decade(-16:3), 'fontsize', 9);
+  set(gca, 'xtick', -20:1, 'xticklabel', decade(-20:1), ...
+           'ytick', -16:3, 'yticklabel', decade(-16:3), 'fontsize', 9);
   dir = fileparts(png);
   if ! isempty(dir) && ! exist(dir, 'dir')
     mkdir(dir);

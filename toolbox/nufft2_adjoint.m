@@ -68,9 +68,24 @@ function varargout = nufft2_adjoint(varargin)
 %   Accuracy, measured against exact sums by scripts/accuracy (sizes from
 %   1 x 1 to 65536 wide, 10^4 points over three periods, the worst of four
 %   draws per size): the largest error relative to max(abs(F(:))) is
-@ACCURACY@
+%     double precision, 1e-12 <= tol < 1     between 0.2*tol and 16*tol, by
+%                      where tol falls between two half-widths w: 3.9e-11
+%                      at the default, 7.4e-8 at tol = 9.9e-8;
+%     double precision, 1e-20 <= tol < 1e-12 5.5e-13 to 3.5e-11 (rounding,
+%                      magnified by the deconvolution): no better than
+%                      about 5.5e-13, reached near tol = 5e-15;
+%     single precision, 1e-7 <= tol < 1      the double-precision error at
+%                      that tol or the rounding of floats, the larger; the
+%                      rounding is at most max(2e-5, 3.5e-8 * max(N1, N2)),
+%                      a bound with a margin over what was measured:
+%                      1.3e-5 on grids up to 64 wide, 9.9e-5 at 4096 wide,
+%                      1.8e-3 at 65536 wide.  Very many points per grid
+%                      cell raise the adjoint's rounding further (2.4e-5
+%                      with 4e5 points on a 3 x 2 grid);
+%     either path, tol >= 1                  no accuracy: 0.15 at 1, 1.4 at
+%                      5, 1.3e3 times the largest value at 9.99.
 %   Where the single-precision path is taken and its expected error exceeds
-%   10*tol (@WARNRANGE@), the call warns with the
+%   10*tol (tol < 2e-6 on any grid, tol = 1e-5 on grids wider than 2857), the call warns with the
 %   identifier gaussgrid:nufft2_adjoint:singlePrecisionAccuracy, stating
 %   the expected error; warning('off', id) silences it.  It warns once per
 %   load of the module: clear nufft2_adjoint shows it again (a function

@@ -157,12 +157,13 @@ TEST(Precision, WarningWhereTheFloatPathMissesTol) {
     double scale, tol;
     const char *expected;  // null: no warning
   } cases[] = {
-      {Transform::adjoint, 16, 12, 1.0, 1e-7, "up to 3.0e-06"},
-      {Transform::forward, 16, 12, 1.0, 2e-7, "up to 3.0e-06"},
-      {Transform::forward, 8192, 2, 1.0, 1e-5, "up to 1.8e-04"},
-      {Transform::adjoint, 2, 8192, 1.0, 1e-5, "up to 1.8e-04"},
-      {Transform::adjoint, 16, 12, 1.0, 3e-7, nullptr},
-      {Transform::forward, 4096, 2, 1.0, 1e-5, nullptr},
+      {Transform::adjoint, 16, 12, 1.0, 1e-7, "up to 2.0e-05"},
+      {Transform::forward, 16, 12, 1.0, 1.9e-6, "up to 2.0e-05"},
+      {Transform::forward, 8192, 2, 1.0, 1e-5, "up to 2.9e-04"},
+      {Transform::adjoint, 2, 8192, 1.0, 1e-5, "up to 2.9e-04"},
+      {Transform::forward, 4096, 2, 1.0, 1e-5, "up to 1.4e-04"},
+      {Transform::adjoint, 16, 12, 1.0, 2.1e-6, nullptr},
+      {Transform::forward, 4096, 2, 1.0, 1.5e-5, nullptr},
       {Transform::adjoint, 16, 12, 1e39, 1e-7, nullptr},  // double path
       {Transform::forward, 16, 12, 1.0, 9.9e-8, nullptr},
       {Transform::adjoint, 16, 12, 1.0, -1, nullptr},

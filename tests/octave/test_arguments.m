@@ -78,6 +78,7 @@ warns = {
 };
 for n = 1:rows(warns)
   [id, call, module] = warns{n, :};
+  clear(module);  % a fresh load: earlier calls may have warned already
   lastwarn('');
   first = eval(call);
   [msg, got] = lastwarn();
