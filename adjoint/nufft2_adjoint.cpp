@@ -30,7 +30,9 @@ std::int32_t readSize(const mxArray *a, const char *name, const char *hint) {
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  enter("nufft2_adjoint", nlhs, 1, "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])");
+  if (enter("nufft2_adjoint", nlhs, 1, "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
+            nrhs, prhs, plhs))
+    return;
   if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);

@@ -13,7 +13,9 @@ using namespace gg;
 using namespace gg::host;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  enter("paired_products", nlhs, 2, "[X, Y] = paired_products(A, B, P, L, w, c)");
+  if (enter("paired_products", nlhs, 2, "[X, Y] = paired_products(A, B, P, L, w, c)",
+            nrhs, prhs, plhs))
+    return;
   static const char *const names[] = {"A", "B", "P", "L", "w", "c"};
   requireArguments(nrhs, names);
   const std::int32_t mA = matrixRows(prhs[0], "A");

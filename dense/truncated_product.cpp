@@ -9,7 +9,9 @@ using namespace gg;
 using namespace gg::host;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  enter("truncated_product", nlhs, 1, "C = truncated_product(A, B, L)");
+  if (enter("truncated_product", nlhs, 1, "C = truncated_product(A, B, L)",
+            nrhs, prhs, plhs))
+    return;
   static const char *const names[] = {"A", "B", "L"};
   requireArguments(nrhs, names);
   const std::int32_t mA = matrixRows(prhs[0], "A");

@@ -58,7 +58,9 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  enter("nufft2_forward", nlhs, 1, "t = nufft2_forward(xi1, xi2, data [, tol])");
+  if (enter("nufft2_forward", nlhs, 1, "t = nufft2_forward(xi1, xi2, data [, tol])",
+            nrhs, prhs, plhs))
+    return;
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);

@@ -25,6 +25,7 @@
 #include <cstring>
 
 #include "common/simd.h"
+#include "common/threads.h"
 
 #if defined(GAUSSGRID_STANDIN)
 #include "standin/standin.h"
@@ -35,6 +36,9 @@
 namespace gg::host {
 
 constexpr std::int64_t kInt32Max = 2147483647;
+
+// The release; CMake checks that it matches the project's version.
+constexpr const char *kVersion = "0.1.0";
 
 // The kinds of error an entry raises; the name is the last part of the
 // identifier.
@@ -164,10 +168,49 @@ inline void warnOnce(const char *kind, const char *format, ...) {
   mexWarnMsgIdAndTxt(id, "%s (shown once; clear %s to see it again)", message, moduleName());
 }
 
+inline const char *compilerText() {
+#if defined(__clang__)
+  return "clang " __clang_version__;
+#elif defined(__GNUC__)
+  return "GCC " __VERSION__;
+#elif defined(_MSC_VER)
+  return "MSVC";
+#else
+  return "unknown";
+#endif
+}
+
+// What this module is, for bug reports: lines "key: value" (version,
+// module, vector path, threads, compiler).
+inline void describeModule(char *out, std::size_t size) {
+#if defined(GAUSSGRID_THREADS)
+  char threads[48];
+  std::snprintf(threads, sizeof threads, "built in, %d available", threads::available());
+#else
+  const char *threads = "not built in";
+#endif
+  std::snprintf(out, size, "version: %s\nmodule: %s\nvector path: %s\nthreads: %s\ncompiler: %s",
+                kVersion, moduleName(), simd::name(simd::active()), threads, compilerText());
+}
+
+// The query every entry answers instead of computing: called with the one
+// argument '-info', it returns describeModule()'s text as a char row.
+inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[]) {
+  if (nrhs != 1 || !mxIsChar(prhs[0]) || mxGetNumberOfElements(prhs[0]) != 5) return false;
+  char arg[8] = "";
+  if (mxGetString(prhs[0], arg, sizeof arg) != 0 || std::strcmp(arg, "-info") != 0) return false;
+  char text[512];
+  describeModule(text, sizeof text);
+  plhs[0] = mxCreateString(text);
+  return true;
+}
+
 // What every entry does first: names its module for identifiers, refuses
 // more outputs than it has (`outputs`, shown as in `usage`), and reports a
-// GAUSSGRID_SIMD value that the kernels' dispatch ignored.
-inline void enter(const char *module, int nlhs, int outputs, const char *usage) {
+// GAUSSGRID_SIMD value that the kernels' dispatch ignored.  Returns true
+// when the call was the '-info' query, which it has answered.
+[[nodiscard]] inline bool enter(const char *module, int nlhs, int outputs, const char *usage,
+                                int nrhs, const mxArray *prhs[], mxArray *plhs[]) {
   moduleName() = module;
   if (nlhs > outputs)
     fail(Err::tooManyOutputs, "%d outputs were requested, but there %s: %s", nlhs,
@@ -176,6 +219,7 @@ inline void enter(const char *module, int nlhs, int outputs, const char *usage) 
     warnOnce("unknownSimd",
              "GAUSSGRID_SIMD = '%s' names no vector unit and is ignored; accepted values: %s",
              unknown, simd::acceptedNames());
+  return answerInfo(nrhs, prhs, plhs);
 }
 
 // A numeric array the entries read: full double, or full single (whose

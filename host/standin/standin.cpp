@@ -442,6 +442,23 @@ bool mxIsEmpty(const mxArray *a) {
   return false;
 }
 
+bool mxIsChar(const mxArray *a) { return checked(a)->cls == mxCHAR_CLASS; }
+
+int mxGetString(const mxArray *a, char *buf, mwSize size) {
+  if (checked(a)->cls != mxCHAR_CLASS || size == 0) return 1;
+  const std::size_t n = a->count < size - 1 ? a->count : size - 1;
+  for (std::size_t i = 0; i < n; ++i) buf[i] = static_cast<char>(a->re[i]);
+  buf[n] = '\0';
+  return n == a->count ? 0 : 1;
+}
+
+mxArray *mxCreateString(const char *text) {
+  const std::size_t n = std::strlen(text);
+  mxArray *a = standin::createArray(mxCHAR_CLASS, 1, n);
+  for (std::size_t i = 0; i < n; ++i) a->re[i] = static_cast<unsigned char>(text[i]);
+  return a;
+}
+
 void *mxMalloc(std::size_t bytes) {
   standin::allocation(bytes);
   void *p = std::malloc(bytes > 0 ? bytes : 1);

@@ -62,6 +62,12 @@ bool mxIsComplex(const mxArray *a);
 bool mxIsNumeric(const mxArray *a);
 bool mxIsLogical(const mxArray *a);
 bool mxIsEmpty(const mxArray *a);
+bool mxIsChar(const mxArray *a);
+// Copies a char array into buf (at most size - 1 characters and a NUL);
+// nonzero when it does not fit or is not a char array.
+int mxGetString(const mxArray *a, char *buf, mwSize size);
+// A 1 x n char array of the text.
+mxArray *mxCreateString(const char *text);
 void *mxMalloc(std::size_t bytes);
 void *mxCalloc(std::size_t count, std::size_t size);
 void mxFree(void *p);

@@ -387,3 +387,33 @@ TEST(Arguments, UnknownVectorUnitIsReportedOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+// The text of a char array.
+std::string text(const mxArray *a) {
+  std::string s;
+  for (std::size_t k = 0; k < mxGetNumberOfElements(a); ++k)
+    s += static_cast<char>(standin::values(const_cast<mxArray *>(a))[k]);
+  return s;
+}
+
+TEST(Arguments, EveryModuleSaysWhatItIs) {
+  for (const Named &e : {kAdjoint, kForward, kPaired, kLegendre, kProduct}) {
+    Result r = run(e.entry, {mxCreateString("-info")});
+    ASSERT_FALSE(r.error) << e.module << ": " << *r.error;
+    const std::string s = text(r.outputs[0]);
+    r.destroy();
+    for (const std::string &part :
+         {std::string("version: ") + gg::host::kVersion, std::string("module: ") + e.module,
+          std::string("vector path: ") + gg::simd::name(gg::simd::active()),
+          std::string("threads: "), std::string("compiler: ")})
+      EXPECT_NE(s.find(part), std::string::npos) << e.module << ": " << s;
+  }
+  // Any other text is an argument like any other.
+  Result r = run(gg_entry_nufft2_forward, {mxCreateString("-inf0")});
+  ASSERT_TRUE(r.error);
+  EXPECT_EQ(standin::lastCall().errorId, "gaussgrid:nufft2_forward:missingArgument");
+}
+
+}  // namespace
