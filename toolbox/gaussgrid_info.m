@@ -28,7 +28,7 @@ function info = gaussgrid_info()
                     'compiler', 'missing');
     try
       text = feval(m, '-info');
-      for line = strsplit(text, "\n")
+      for line = strsplit(text, char(10))
         kv = regexp(line{1}, '^([^:]+): (.*)$', 'tokens', 'once');
         if numel(kv) == 2
           fields.(strrep(kv{1}, ' ', '_')) = kv{2};
@@ -44,9 +44,9 @@ function info = gaussgrid_info()
   end
   info.vector_path = orderfields(info.vector_path, modules);
   if nargout == 0
-    printf('gaussgrid %s; threads: %s; compiler: %s\n', info.version, info.threads, info.compiler);
+    fprintf('gaussgrid %s; threads: %s; compiler: %s\n', info.version, info.threads, info.compiler);
     for n = 1:numel(modules)
-      printf('  %-18s vector path %s\n', modules{n}, info.vector_path.(modules{n}));
+      fprintf('  %-18s vector path %s\n', modules{n}, info.vector_path.(modules{n}));
     end
     clear info;
   end
