@@ -1,5 +1,5 @@
 // What the three dense targets share: the verdict on the column count L and
-// on the arrays whose real planes are read, and a look at whether the part
+// on the arrays whose values are read, and a look at whether the part
 // of an array that an entry reads is finite.
 #pragma once
 

@@ -183,7 +183,7 @@ TEST_P(PairedMatchesReference, BitForBit) {
   const Paired ref = pairedReference(A, B, P, t.L, w, c);
   expectReal(r.outputs[0], t.mA, t.L, ref.X);
   expectComplex(r.outputs[1], t.mB, t.L, ref.Yre, ref.Yim);
-  if (t.complexInputs) {  // only the real planes of A, B, P and w count
+  if (t.complexInputs) {  // all-zero imaginary planes read as real arrays
     Result q =
         paired(realPart(A), realPart(B), realPart(P), static_cast<double>(t.L), realPart(w), c);
     expectReal(q.outputs[0], t.mA, t.L, ref.X);

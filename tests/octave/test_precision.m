@@ -3,7 +3,6 @@
 % with its identifier.
 1;
 rand('seed', 12); randn('seed', 12);
-id = 'gaussgrid:singlePrecisionAccuracy';
 N1 = 16;  N2 = 12;  K = 60;
 x1 = (rand(K, 1) - 0.5) * 2 * N1;  x2 = (rand(K, 1) - 0.5) * 2 * N2;
 d = randn(K, 1) + 1i * randn(K, 1);
