@@ -486,20 +486,27 @@ void mxFree(void *p) {
 
 void mexErrMsgTxt(const char *message) { throw standin::HostError{message, false, ""}; }
 
-void mexErrMsgIdAndTxt(const char *id, const char *format, ...) {
+namespace {
+// A printf-style message, as a host formats it.
+std::string formatted(const char *format, va_list args) {
   char message[1024];
+  std::vsnprintf(message, sizeof message, format, args);
+  return message;
+}
+}  // namespace
+
+void mexErrMsgIdAndTxt(const char *id, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  const std::string message = formatted(format, args);
   va_end(args);
   throw standin::HostError{message, false, id};
 }
 
 void mexWarnMsgIdAndTxt(const char *id, const char *format, ...) {
-  char message[512];
   va_list args;
   va_start(args, format);
-  std::vsnprintf(message, sizeof message, format, args);
+  const std::string message = formatted(format, args);
   va_end(args);
   standin::Warnings &w = standin::warnings();
   ++w.count;
