@@ -16,6 +16,7 @@
 // issued once per module load (warnOnce).
 #pragma once
 
+#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstddef>
@@ -339,12 +340,19 @@ inline void requireRealValues(const mxArray *a, std::int32_t count, const char *
   });
 }
 
+// The real values of an array must be finite.  Split across threads in a
+// threaded build; the error is raised on the calling thread.
 inline void requireFinite(const mxArray *a, std::int32_t count, const char *name) {
+  std::atomic<bool> finite{true};
   forEachPlane(a, count, [&](auto plane, std::int64_t n, bool imaginary) {
     if (imaginary) return;
-    for (std::int64_t k = 0; k < n; ++k)
-      if (!std::isfinite(plane[k])) fail(Err::notFinite, "%s must contain only finite values", name);
+    threads::forRange(n, std::int64_t{1} << 16, [&](std::int64_t begin, std::int64_t end) {
+      bool ok = true;
+      for (std::int64_t k = begin; k < end; ++k) ok &= std::isfinite(plane[k]);
+      if (!ok) finite.store(false, std::memory_order_relaxed);
+    });
   });
+  if (!finite.load()) fail(Err::notFinite, "%s must contain only finite values", name);
 }
 
 // Double copies of the planes of single arguments, from the host's

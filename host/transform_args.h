@@ -2,6 +2,7 @@
 // tolerance and the size of the oversampled grid.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -91,16 +92,32 @@ constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
 // the whole result on either path, and zeros are exact on both, so those
 // keep the choice the tolerance makes.
 inline bool floatsCarry(const mxArray *samples, std::int64_t count) {
-  double largest = 0.0;
-  bool nonFinite = false;
+  // The largest magnitude, and whether any is not finite, part by part (on
+  // threads in a threaded build); a maximum is the same in any order.
+  constexpr int kMaxParts = 256;
+  double largestOf[kMaxParts] = {};
+  bool finiteOf[kMaxParts];
+  const int parts = std::min(threads::forWork(count, std::int64_t{1} << 16), kMaxParts);
+  for (int part = 0; part < parts; ++part) finiteOf[part] = true;
   forEachPlane(samples, count, [&](auto plane, std::int64_t n, bool) {
-    for (std::int64_t k = 0; k < n && !nonFinite; ++k) {
-      const double m = std::fabs(static_cast<double>(plane[k]));
-      if (!std::isfinite(m)) nonFinite = true;
-      if (m > largest) largest = m;
-    }
+    threads::run(parts, [&](int part, int of) {
+      const std::int64_t begin = n * part / of, end = n * (part + 1) / of;
+      double largest = largestOf[part];
+      bool finite = finiteOf[part];
+      for (std::int64_t k = begin; k < end; ++k) {
+        const double m = std::fabs(static_cast<double>(plane[k]));
+        finite &= std::isfinite(m);
+        if (m > largest) largest = m;
+      }
+      largestOf[part] = largest;
+      finiteOf[part] = finite;
+    });
   });
-  if (nonFinite) return true;
+  double largest = 0.0;
+  for (int part = 0; part < parts; ++part) {
+    if (!finiteOf[part]) return true;
+    if (largestOf[part] > largest) largest = largestOf[part];
+  }
   return largest == 0.0 ||
          (largest >= kSinglePrecisionMinMagnitude && largest <= kSinglePrecisionMaxMagnitude);
 }
