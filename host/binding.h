@@ -155,7 +155,7 @@ inline bool firstWarning(const char *kind) {
 
 // Issues the host warning gaussgrid:<module>:<kind> the first time this
 // module meets the case since it was loaded; later calls stay silent until
-// the module is cleared (clear <module>, or clear mex).  `kind` must be a
+// the module is cleared (clear <module>).  `kind` must be a
 // string literal.  The host may turn the warning into an error, so this is
 // called before anything is allocated.
 inline void warnOnce(const char *kind, const char *format, ...) {
