@@ -2,27 +2,66 @@
 
 #include <atomic>
 
+#if defined(GAUSSGRID_OPENMP) && !defined(_WIN32)
+#include <pthread.h>
+#endif
+
 namespace gg::threads {
 namespace {
+
 std::atomic<int> forced{0};
+
+// Set in the child of a fork: the OpenMP runtime's worker threads are not
+// copied into the child, and a runtime started before the fork cannot be
+// used there (it would wait forever for them), so every call of the child
+// runs on its calling thread.  Bits do not depend on the thread count.
+std::atomic<bool> forkedChild{false};
+
+#if defined(GAUSSGRID_OPENMP) && !defined(_WIN32)
+void onForkChild() { forkedChild.store(true); }
+// Registered when the module is loaded; the C library drops the handler
+// again when the module is unloaded.
+[[maybe_unused]] const int atforkRegistered = pthread_atfork(nullptr, nullptr, &onForkChild);
+#endif
+
+// Never more threads than the processors OpenMP sees and the thread limit
+// it was given, whatever OMP_NUM_THREADS asks: a runtime that cannot create
+// a thread ends the process.
+int cap(int n) {
+#if defined(GAUSSGRID_OPENMP)
+  const int procs = omp_get_num_procs();
+  const int limit = omp_get_thread_limit();
+  if (procs > 0 && n > procs) n = procs;
+  if (limit > 0 && n > limit) n = limit;
+#endif
+  return n > 0 ? n : 1;
 }
+
+}  // namespace
+
+bool inForkedChild() { return forkedChild.load(std::memory_order_relaxed); }
 
 int available() {
 #if defined(GAUSSGRID_OPENMP)
-  const int n = forced.load() > 0 ? forced.load() : omp_get_max_threads();
-  return n > 0 ? n : 1;
+  if (inForkedChild()) return 1;
+  const int f = forced.load();
+  if (f > 0) return f;
+  return cap(omp_get_max_threads());
 #else
   return 1;
 #endif
 }
 
-void setCount(int n) { forced.store(n); }
+void setCount(int n) { forced.store(n <= 0 ? 0 : (n > kMaxForced ? kMaxForced : n)); }
 
 int forWork(std::int64_t work, std::int64_t perThread) {
 #if defined(GAUSSGRID_OPENMP)
+  if (inForkedChild()) return 1;
   // A forced count splits every call, however small, so that tests reach
-  // every partition.
-  if (forced.load() > 0) return forced.load();
+  // every partition.  Read once: a concurrent setCount(0) must not turn it
+  // into no parts at all.
+  const int f = forced.load();
+  if (f > 0) return f;
 #endif
   if (perThread < 1) perThread = 1;
   const std::int64_t wanted = work / perThread;
