@@ -24,18 +24,18 @@ void onForkChild() { forkedChild.store(true); }
 [[maybe_unused]] const int atforkRegistered = pthread_atfork(nullptr, nullptr, &onForkChild);
 #endif
 
+#if defined(GAUSSGRID_OPENMP)
 // Never more threads than the processors OpenMP sees and the thread limit
 // it was given, whatever OMP_NUM_THREADS asks: a runtime that cannot create
 // a thread ends the process.
 int cap(int n) {
-#if defined(GAUSSGRID_OPENMP)
   const int procs = omp_get_num_procs();
   const int limit = omp_get_thread_limit();
   if (procs > 0 && n > procs) n = procs;
   if (limit > 0 && n > limit) n = limit;
-#endif
   return n > 0 ? n : 1;
 }
+#endif
 
 }  // namespace
 
