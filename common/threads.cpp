@@ -4,6 +4,10 @@
 
 #if defined(GAUSSGRID_OPENMP) && !defined(_WIN32)
 #include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #endif
 
 namespace gg::threads {
@@ -18,10 +22,28 @@ std::atomic<int> forced{0};
 std::atomic<bool> forkedChild{false};
 
 #if defined(GAUSSGRID_OPENMP) && !defined(_WIN32)
-void onForkChild() { forkedChild.store(true); }
-// Registered when the module is loaded; the C library drops the handler
-// again when the module is unloaded.
-[[maybe_unused]] const int atforkRegistered = pthread_atfork(nullptr, nullptr, &onForkChild);
+// Every module holds its own copy of these, but the OpenMP runtime is one
+// per process: a module first loaded in the child must learn of the fork
+// too.  The child's handler leaves the child's process id in the
+// environment; a module loaded later in that process finds it there (a
+// process started from the child has another id).
+constexpr const char *kForkedVariable = "GAUSSGRID_FORKED_CHILD";
+
+void onForkChild() {
+  forkedChild.store(true);
+  char pid[24];
+  std::snprintf(pid, sizeof pid, "%ld", static_cast<long>(getpid()));
+  setenv(kForkedVariable, pid, 1);
+}
+
+int registerForkHandler() {
+  const char *pid = std::getenv(kForkedVariable);
+  if (pid != nullptr && std::atol(pid) == static_cast<long>(getpid())) forkedChild.store(true);
+  // The C library drops the handler again when the module is unloaded.
+  return pthread_atfork(nullptr, nullptr, &onForkChild);
+}
+
+[[maybe_unused]] const int atforkRegistered = registerForkHandler();
 #endif
 
 #if defined(GAUSSGRID_OPENMP)
