@@ -112,7 +112,10 @@ TEST(Fork, ChildAfterThreadedCallRunsWithSameBits) {
   ASSERT_GE(pid, 0) << std::strerror(errno);
   if (pid == 0) {
     alarm(30);   // a hung child ends itself
-    if (!gg::threads::inForkedChild() || gg::threads::available() != 1) _exit(3);
+#if defined(GAUSSGRID_OPENMP)
+    if (!gg::threads::inForkedChild()) _exit(3);
+#endif
+    if (gg::threads::available() != 1) _exit(3);
     Result child = bigAdjoint();
     if (child.error) _exit(4);
     const bool same = sameBits(values(child.outputs[0]), expected);
