@@ -63,6 +63,62 @@ int cap(int n) {
 
 bool inForkedChild() { return forkedChild.load(std::memory_order_relaxed); }
 
+#if defined(GAUSSGRID_OPENMP) && !defined(_WIN32)
+namespace {
+
+// The largest team known to start: the runtime keeps its threads, so a
+// team of at most this many creates none.
+std::atomic<int> provenTeam{1};
+
+struct Probe {
+  pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t go = PTHREAD_COND_INITIALIZER;
+  bool release = false;
+};
+
+// A probe thread waits until every probe thread has been created, so that
+// all of them exist at once.
+void *probeThread(void *arg) {
+  Probe &p = *static_cast<Probe *>(arg);
+  pthread_mutex_lock(&p.lock);
+  while (!p.release) pthread_cond_wait(&p.go, &p.lock);
+  pthread_mutex_unlock(&p.lock);
+  return nullptr;
+}
+
+// Threads a team may have now, the caller's included, up to n: n when n
+// threads can exist at once; otherwise half of those that could, since a
+// team that took all the room left would leave none for the call's own
+// memory (the runtime keeps its threads).
+int probeTeam(int n) {
+  pthread_t ids[kMaxForced];
+  Probe p;
+  int created = 0;
+  while (created < n - 1 && created < kMaxForced &&
+         pthread_create(&ids[created], nullptr, &probeThread, &p) == 0)
+    ++created;
+  pthread_mutex_lock(&p.lock);
+  p.release = true;
+  pthread_cond_broadcast(&p.go);
+  pthread_mutex_unlock(&p.lock);
+  for (int k = 0; k < created; ++k) pthread_join(ids[k], nullptr);
+  return created + 1 >= n ? n : (created + 2) / 2;
+}
+
+}  // namespace
+
+int teamSize(int n) {
+  if (n <= provenTeam.load()) return n;
+  const int granted = probeTeam(n);
+  int known = provenTeam.load();
+  while (granted > known && !provenTeam.compare_exchange_weak(known, granted)) {
+  }
+  return granted < n ? granted : n;
+}
+#else
+int teamSize(int n) { return n; }
+#endif
+
 int available() {
 #if defined(GAUSSGRID_OPENMP)
   if (inForkedChild()) return 1;

@@ -33,6 +33,14 @@ void setCount(int n);
 // loaded (threaded builds on POSIX systems; false otherwise).
 bool inForkedChild();
 
+// How many of n threads (the caller's included) a parallel region can be
+// given: n when a team that large has started in this module before or n
+// threads can be created now (found by starting them and letting them end),
+// otherwise half of those that could be, at least 1.  An OpenMP runtime
+// that fails to create a thread ends the process, so no region asks for
+// more.
+int teamSize(int n);
+
 // Threads for a piece of work of about `work` elementary steps: 1 below
 // `perThread` steps, otherwise at most one thread per `perThread` steps,
 // capped at available().  After setCount(n) it returns n for any work.
@@ -45,9 +53,10 @@ int forWork(std::int64_t work, std::int64_t perThread);
 template <typename Body>
 void run(int n, Body body) {
 #if defined(GAUSSGRID_OPENMP)
-  if (n > 1 && !inForkedChild()) {
+  const int team = n > 1 && !inForkedChild() ? teamSize(n) : 1;
+  if (team > 1) {
     const unsigned int csr = _mm_getcsr();
-#pragma omp parallel num_threads(n)
+#pragma omp parallel num_threads(team)
     {
       _mm_setcsr(csr);
       const int t = omp_get_thread_num(), count = omp_get_num_threads();

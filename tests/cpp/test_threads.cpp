@@ -1,6 +1,7 @@
 // Thread counts and the process around the threads: the cap on what
-// OMP_NUM_THREADS asks, forced counts under concurrent changes, and calls
-// in the child of a fork made after a threaded call.
+// OMP_NUM_THREADS asks, forced counts under concurrent changes, teams
+// larger than the address space holds, and calls in the child of a fork
+// made after a threaded call.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -96,6 +97,34 @@ bool sameBits(const std::vector<cplx> &a, const std::vector<cplx> &b) {
         std::signbit(a[k].imag()) != std::signbit(b[k].imag()))
       return false;
   return true;
+}
+
+// Run with the address space capped (GAUSSGRID_TEST_CAPPED_ADDRESS_SPACE=1,
+// the suite's prlimit run): a team of kMaxForced threads cannot be created
+// there, and a runtime asked for one would end the process.  Every part
+// must run, on the threads that can be had; a whole call must return,
+// with the bits of one thread or an error.
+TEST(ThreadCount, TeamBeyondTheAddressSpaceRunsOnFewerThreads) {
+  if (std::getenv("GAUSSGRID_TEST_CAPPED_ADDRESS_SPACE") == nullptr)
+    GTEST_SKIP() << "runs under a capped address space only";
+  constexpr int kParts = gg::threads::kMaxForced;
+  std::atomic<int> ran[kParts] = {};
+  gg::threads::run(kParts, [&](int part, int parts) {
+    if (parts == kParts) ran[part].fetch_add(1);
+  });
+  for (int part = 0; part < kParts; ++part) EXPECT_EQ(ran[part].load(), 1) << "part " << part;
+
+  gg::threads::setCount(1);
+  Result one = bigAdjoint();
+  ASSERT_FALSE(one.error) << *one.error;
+  gg::threads::setCount(kParts);
+  Result many = bigAdjoint();
+  gg::threads::setCount(0);
+  if (!many.error) {
+    EXPECT_TRUE(sameBits(values(one.outputs[0]), values(many.outputs[0])));
+  }
+  one.destroy();
+  many.destroy();
 }
 
 // After a threaded call, a forked child makes the same call: it must
