@@ -1,4 +1,51 @@
-# Build helpers: one call per plug-in makes both of its builds.
+# Build helpers: the manifest of modules and sources, and one call per
+# plug-in that makes both of its builds.
+
+# The architecture whose per-unit files are compiled: x86_64, aarch64, or
+# the processor's own name (then only the sources marked `any`).
+string(TOLOWER "${CMAKE_SYSTEM_PROCESSOR}" _gg_cpu)
+if(_gg_cpu MATCHES "^(x86_64|amd64|x64)$")
+  set(GAUSSGRID_ARCH x86_64)
+elseif(_gg_cpu MATCHES "^(aarch64|arm64)$")
+  set(GAUSSGRID_ARCH aarch64)
+else()
+  set(GAUSSGRID_ARCH ${_gg_cpu})
+endif()
+
+# Reads cmake/modules.txt into
+#   GAUSSGRID_MODULES          the module names, in the manifest's order
+#   GAUSSGRID_ENTRY_<name>     each module's entry source
+#   GAUSSGRID_KERNEL_SOURCES   the kernel sources of GAUSSGRID_ARCH
+#   GAUSSGRID_ALL_SOURCES      every source of every architecture (the package
+#                              carries them all and selects when it is built)
+set(GAUSSGRID_MANIFEST ${PROJECT_SOURCE_DIR}/cmake/modules.txt)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GAUSSGRID_MANIFEST})
+set(GAUSSGRID_MODULES "")
+set(GAUSSGRID_KERNEL_SOURCES "")
+set(GAUSSGRID_ALL_SOURCES "")
+file(STRINGS ${GAUSSGRID_MANIFEST} _gg_lines REGEX "^[a-z]")
+foreach(line IN LISTS _gg_lines)
+  string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
+  list(LENGTH fields n)
+  list(GET fields 0 kind)
+  if(NOT n EQUAL 3 OR NOT kind MATCHES "^(module|kernel)$")
+    message(FATAL_ERROR "cmake/modules.txt: cannot read the line '${line}'")
+  endif()
+  list(GET fields 1 key)
+  list(GET fields 2 source)
+  if(NOT EXISTS ${PROJECT_SOURCE_DIR}/${source})
+    message(FATAL_ERROR "cmake/modules.txt names ${source}, which does not exist")
+  endif()
+  list(APPEND GAUSSGRID_ALL_SOURCES ${source})
+  if(kind STREQUAL "module")
+    list(APPEND GAUSSGRID_MODULES ${key})
+    set(GAUSSGRID_ENTRY_${key} ${source})
+  elseif(key STREQUAL "any" OR key STREQUAL GAUSSGRID_ARCH)
+    list(APPEND GAUSSGRID_KERNEL_SOURCES ${source})
+  elseif(NOT key MATCHES "^(x86_64|aarch64)$")
+    message(FATAL_ERROR "cmake/modules.txt: unknown architecture '${key}' for ${source}")
+  endif()
+endforeach()
 
 function(gaussgrid_sanitize target)
   if(GAUSSGRID_SANITIZE)
