@@ -12,6 +12,23 @@ else()
   set(GAUSSGRID_ARCH ${_gg_cpu})
 endif()
 
+# Under Wine (the MinGW-w64 toolchain) every program runs in a Wine prefix
+# of its own inside the build tree, made here once; WINEDEBUG=-all keeps
+# Wine's diagnostics out of the tests' output.
+if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Windows" AND CMAKE_CROSSCOMPILING_EMULATOR)
+  set(_gg_wine_env WINEPREFIX=${PROJECT_BINARY_DIR}/wine WINEDEBUG=-all)
+  if(NOT EXISTS ${PROJECT_BINARY_DIR}/wine/system.reg)
+    message(STATUS "Creating the Wine prefix ${PROJECT_BINARY_DIR}/wine")
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env ${_gg_wine_env} ${CMAKE_CROSSCOMPILING_EMULATOR}
+                            wineboot -i
+                    INPUT_FILE /dev/null OUTPUT_QUIET ERROR_QUIET RESULT_VARIABLE _gg_failed)
+    if(_gg_failed)
+      message(FATAL_ERROR "wineboot could not create the Wine prefix ${PROJECT_BINARY_DIR}/wine")
+    endif()
+  endif()
+  set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${_gg_wine_env} ${CMAKE_CROSSCOMPILING_EMULATOR})
+endif()
+
 # Reads cmake/modules.txt into
 #   GAUSSGRID_MODULES          the module names, in the manifest's order
 #   GAUSSGRID_ENTRY_<name>     each module's entry source
