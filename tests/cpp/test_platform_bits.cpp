@@ -155,16 +155,16 @@ std::uint64_t denseDigest() {
 }
 
 // Recorded on x86-64 Linux (glibc 2.36, gcc 12).
-constexpr std::uint64_t kDense = 0x0;
+constexpr std::uint64_t kDense = 0xf02290373103180eULL;
 
 struct Variant {
   const char *name;
   std::uint64_t exponentials, gridding;
 };
 constexpr Variant kVariants[] = {
-    {"glibc FMA exp (x86-64 with FMA; aarch64)", 0x0, 0x0},
+    {"glibc FMA exp (x86-64 with FMA; aarch64)", 0xfdb402ce0d40f0ddULL, 0x72dd73c685c5e19fULL},
     {"glibc non-FMA exp (x86-64 without FMA, or GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA)",
-     0x0, 0x0},
+     0x6d2529d9e7a1fa65ULL, 0xf48cd7b400cc1164ULL},
 };
 
 TEST(PlatformBits, DenseKernelsGiveTheRecordedBits) {
