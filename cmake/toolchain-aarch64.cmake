@@ -25,3 +25,9 @@ set(ENV{PKG_CONFIG_LIBDIR} /usr/lib/aarch64-linux-gnu/pkgconfig:/usr/share/pkgco
 set(ENV{PKG_CONFIG_PATH} "")
 
 set(GAUSSGRID_OCTAVE OFF CACHE BOOL "")
+# OpenMP (GAUSSGRID_THREADS) from the cross compiler's static libgomp.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgomp.a
+                OUTPUT_VARIABLE _gg_gomp OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(EXISTS "${_gg_gomp}")
+  set(OpenMP_gomp_LIBRARY ${_gg_gomp} CACHE FILEPATH "")
+endif()
