@@ -13,10 +13,12 @@ else()
 endif()
 
 # Under Wine (the MinGW-w64 toolchain) every program runs in a Wine prefix
-# of its own inside the build tree, made here once; WINEDEBUG=-all keeps
-# Wine's diagnostics out of the tests' output.
+# of its own inside the build tree, made here once, without a display or
+# standard input; WINEDEBUG=-all keeps Wine's diagnostics out of the tests'
+# output, and the .NET and HTML engines, which nothing here needs, are never
+# offered for download.
 if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Windows" AND CMAKE_CROSSCOMPILING_EMULATOR)
-  set(_gg_wine_env WINEPREFIX=${PROJECT_BINARY_DIR}/wine WINEDEBUG=-all)
+  set(_gg_wine_env WINEPREFIX=${PROJECT_BINARY_DIR}/wine WINEDEBUG=-all WINEDLLOVERRIDES=mscoree,mshtml=)
   if(NOT EXISTS ${PROJECT_BINARY_DIR}/wine/system.reg)
     message(STATUS "Creating the Wine prefix ${PROJECT_BINARY_DIR}/wine")
     execute_process(COMMAND ${CMAKE_COMMAND} -E env ${_gg_wine_env} ${CMAKE_CROSSCOMPILING_EMULATOR}
@@ -33,6 +35,7 @@ endif()
 #   GAUSSGRID_MODULES          the module names, in the manifest's order
 #   GAUSSGRID_ENTRY_<name>     each module's entry source
 #   GAUSSGRID_KERNEL_SOURCES   the kernel sources of GAUSSGRID_ARCH
+#   GAUSSGRID_KERNELS_<arch>   those marked <arch> (any, x86_64, aarch64)
 #   GAUSSGRID_ALL_SOURCES      every source of every architecture (the package
 #                              carries them all and selects when it is built)
 set(GAUSSGRID_MANIFEST ${PROJECT_SOURCE_DIR}/cmake/modules.txt)
@@ -40,6 +43,9 @@ set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${GAUSSGRID_MANIF
 set(GAUSSGRID_MODULES "")
 set(GAUSSGRID_KERNEL_SOURCES "")
 set(GAUSSGRID_ALL_SOURCES "")
+set(GAUSSGRID_KERNELS_any "")
+set(GAUSSGRID_KERNELS_x86_64 "")
+set(GAUSSGRID_KERNELS_aarch64 "")
 file(STRINGS ${GAUSSGRID_MANIFEST} _gg_lines REGEX "^[a-z]")
 foreach(line IN LISTS _gg_lines)
   string(REGEX REPLACE "[ \t]+" ";" fields "${line}")
@@ -57,10 +63,13 @@ foreach(line IN LISTS _gg_lines)
   if(kind STREQUAL "module")
     list(APPEND GAUSSGRID_MODULES ${key})
     set(GAUSSGRID_ENTRY_${key} ${source})
-  elseif(key STREQUAL "any" OR key STREQUAL GAUSSGRID_ARCH)
-    list(APPEND GAUSSGRID_KERNEL_SOURCES ${source})
-  elseif(NOT key MATCHES "^(x86_64|aarch64)$")
+  elseif(NOT key MATCHES "^(any|x86_64|aarch64)$")
     message(FATAL_ERROR "cmake/modules.txt: unknown architecture '${key}' for ${source}")
+  else()
+    list(APPEND GAUSSGRID_KERNELS_${key} ${source})
+    if(key STREQUAL "any" OR key STREQUAL GAUSSGRID_ARCH)
+      list(APPEND GAUSSGRID_KERNEL_SOURCES ${source})
+    endif()
   endif()
 endforeach()
 
