@@ -7,8 +7,17 @@
 # compiler's C++ runtime) and /usr/lib/aarch64-linux-gnu (arm64 packages).
 set(CMAKE_SYSTEM_NAME Linux)
 set(CMAKE_SYSTEM_PROCESSOR aarch64)
-set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
-set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+# -DGAUSSGRID_CROSS_CLANG=ON: clang for aarch64 (the compiler of MATLAB's mex
+# on Apple Silicon) with the same libraries, instead of gcc.
+if(GAUSSGRID_CROSS_CLANG)
+  set(CMAKE_C_COMPILER clang)
+  set(CMAKE_CXX_COMPILER clang++)
+  set(CMAKE_C_COMPILER_TARGET aarch64-linux-gnu)
+  set(CMAKE_CXX_COMPILER_TARGET aarch64-linux-gnu)
+else()
+  set(CMAKE_C_COMPILER aarch64-linux-gnu-gcc)
+  set(CMAKE_CXX_COMPILER aarch64-linux-gnu-g++)
+endif()
 set(CMAKE_LIBRARY_ARCHITECTURE aarch64-linux-gnu)
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
 find_program(GAUSSGRID_QEMU_AARCH64 qemu-aarch64 REQUIRED)
@@ -26,7 +35,7 @@ set(ENV{PKG_CONFIG_PATH} "")
 
 set(GAUSSGRID_OCTAVE OFF CACHE BOOL "")
 # OpenMP (GAUSSGRID_THREADS) from the cross compiler's static libgomp.
-execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-file-name=libgomp.a
+execute_process(COMMAND aarch64-linux-gnu-g++ -print-file-name=libgomp.a
                 OUTPUT_VARIABLE _gg_gomp OUTPUT_STRIP_TRAILING_WHITESPACE)
 if(EXISTS "${_gg_gomp}")
   set(OpenMP_gomp_LIBRARY ${_gg_gomp} CACHE FILEPATH "")
