@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "common/blocks.h"
+#include "common/aligned.h"
 #include "common/gridding.h"
 #include "common/threads.h"
 
@@ -19,7 +20,7 @@ namespace {
 template <typename T>
 T *allocate(std::size_t count) {
   const std::size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
-  return static_cast<T *>(std::aligned_alloc(64, bytes > 0 ? bytes : 64));
+  return static_cast<T *>(alignedAlloc(bytes > 0 ? bytes : 64, 64));
 }
 
 // Row stride of a padded grid with `cols` cells of `cellElems` elements:
@@ -77,8 +78,8 @@ struct Tables {
   T *E = nullptr;
   Grid<T> grid{};
   ~Tables() {
-    std::free(cells);
-    std::free(E);
+    alignedFree(cells);
+    alignedFree(E);
   }
 };
 
@@ -234,8 +235,8 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
   float *vRe = allocate<float>(bufferCount);
   float *vIm = allocate<float>(bufferCount);
   if (vRe == nullptr || vIm == nullptr) {
-    std::free(vRe);
-    std::free(vIm);
+    alignedFree(vRe);
+    alignedFree(vIm);
     return false;
   }
   const std::int32_t L = t.grid.L;
@@ -277,8 +278,8 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
     tRe[k] = static_cast<double>(vRe[k]);
     tIm[k] = static_cast<double>(vIm[k]);
   }
-  std::free(vRe);
-  std::free(vIm);
+  alignedFree(vRe);
+  alignedFree(vIm);
   return true;
 }
 
