@@ -5,6 +5,7 @@
 #include "common/gridding.h"
 #include "common/threads.h"
 #include "host/binding.h"
+#include "host/road.h"
 #include "host/scratch.h"
 #include "host/transform_args.h"
 
@@ -54,27 +55,28 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     }
   });
 
+  // The spreading writes every element of G.  On the fft road G is then
+  // shifted in place, by our own writes, and the transform read through
+  // shifted indices.
   const std::int32_t M = 2 * N2, N = 2 * N1;
-  mxArray *G = s.array(M, N, mxCOMPLEX);
+  mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
   const bool ok = single
       ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G))
       : Uproj(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G));
   if (!ok) s.fail("out of memory for the %d x %d oversampled grid", M, N);
   s.release(x1);
   s.release(x2);
+  if (kFftRoad) rollHalfPeriods(G, M, N);
+  mxArray *S = hostTransform(s, G, M, N, "ifft2");
 
-  // Each step releases its input: at most two grids are held at a time.
-  mxArray *S = s.apply("fftshift", G, M, N);
-  S = s.apply("ifft2", S, M, N);
-  S = s.apply("fftshift", S, M, N);
-
-  mxArray *out = mxCreateDoubleMatrix(N2, N1, mxCOMPLEX);
+  // Every output element is written below.
+  mxArray *out = Scratch::newUninitArray(N2, N1, mxCOMPLEX);
   plhs[0] = out;
   const double *sRe = mxGetPr(S);
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
   double *oRe = mxGetPr(out);
   double *oIm = mxGetPi(out);
-  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     const double v = 4.0 * D;
     oRe[b] = sRe[g] * v;
     oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
