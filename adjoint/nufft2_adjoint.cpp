@@ -44,6 +44,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *dIm = mxGetPi(prhs[2]);
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
+  freeWarmScratchAtExit();
   Scratch s;
   double *x1 = s.doubles(K);
   double *x2 = s.doubles(K);

@@ -22,6 +22,7 @@
 #include <cstdint>
 
 #include "common/threads.h"
+#include "common/warm.h"
 #include "host/scratch.h"
 
 #define GAUSSGRID_ROAD_IS_parts 0
@@ -76,6 +77,13 @@ inline void zeroFill(double *p, std::size_t n) {
                     [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t i = begin; i < end; ++i) p[i] = 0.0;
   });
+}
+
+// The kernels keep their large scratch warm between calls (common/warm.h);
+// the module frees it when the host unloads it.  Called by each call of an
+// entry that runs those kernels (registering again changes nothing).
+inline void freeWarmScratchAtExit() {
+  mexAtExit([] { warm::releaseAll(); });
 }
 
 // Rolls both planes of a complex M x N host array (a null imaginary plane

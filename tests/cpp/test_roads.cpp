@@ -9,6 +9,7 @@
 #include <string>
 
 #include "common/threads.h"
+#include "common/warm.h"
 #include "direct_sums.h"
 
 using namespace ggtest;
@@ -152,6 +153,34 @@ TEST(Roads, FftRoadForwardValuesFollowTheirPoints) {
     EXPECT_EQ(std::memcmp(&mxGetPi(a)[k], &straight.im[perm[k]], sizeof(double)), 0) << k;
   }
   r.destroy();
+}
+
+// The kernels' scratch stays warm between calls: the same call again keeps
+// what it holds and gives the same bits; a smaller call does not hold more
+// than twice what it needs; unloading the modules frees it all.
+TEST(Roads, WarmScratchIsReusedAndFreedAtUnload) {
+  for (const RoadCase &c : {kCases[6], kCases[13]}) {
+    standin::unloadModules();
+    ASSERT_EQ(gg::warm::heldBytes(), 0u);
+    EntryFn entry = c.forward ? gg_entry_nufft2_forward_fft : gg_entry_nufft2_adjoint_fft;
+    const Outcome first = callOn(entry, c);
+    const std::size_t held = gg::warm::heldBytes();
+    EXPECT_GT(held, 0u) << c.what;
+    const Outcome again = callOn(entry, c);
+    EXPECT_EQ(gg::warm::heldBytes(), held) << c.what;
+    EXPECT_TRUE(sameBits(first.re, again.re) && sameBits(first.im, again.im)) << c.what;
+    // A call on a grid a quarter the size replaces the blocks.
+    RoadCase small = c;
+    small.N1 /= 2;
+    small.N2 /= 2;
+    callOn(entry, small);
+    EXPECT_LT(gg::warm::heldBytes(), held) << c.what;
+    standin::unloadModules();
+    EXPECT_EQ(gg::warm::heldBytes(), 0u) << c.what;
+    const Outcome cold = callOn(entry, c);
+    EXPECT_TRUE(sameBits(first.re, cold.re) && sameBits(first.im, cold.im)) << c.what;
+  }
+  standin::unloadModules();
 }
 
 }  // namespace
