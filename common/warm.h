@@ -13,7 +13,9 @@
 
 namespace gg::warm {
 
-enum class Slot { spreadPlanes, spreadSamples, interpGrid, count };
+// The kernels' own scratch, and the entries' reduced coordinates and point
+// values.
+enum class Slot { spreadPlanes, spreadSamples, interpGrid, points, values, count };
 
 // One call's use of a slot.  Not copyable; the destructor gives the block
 // back to the slot (or frees it when it is not the slot's).

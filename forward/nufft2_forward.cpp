@@ -11,6 +11,7 @@
 #include "host/binding.h"
 #include "host/road.h"
 #include "host/scratch.h"
+#include "host/stage_clock.h"
 #include "host/transform_args.h"
 
 using namespace gg;
@@ -89,6 +90,7 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   (void)nlhs;
+  StageClock clock("nufft2_forward");
   if (nrhs < 3) fail("Input format: [xi1, xi2, data]");
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const mxArray *data = prhs[2];
@@ -107,31 +109,19 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const bool single = useSinglePrecision(kp, N1, N2, data);
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
+  clock.mark("arguments");
 
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
   freeWarmScratchAtExit();
   Scratch s;
-  double *x1 = s.doubles(K);
-  double *x2 = s.doubles(K);
-  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for the point buffers");
 
   // Processing order: the points by ascending key, as the host sorts them,
   // or by column.
   std::int32_t *order = s.ints(K);
   if (order == nullptr) s.fail("out of memory for the point buffers");
   orderPoints(s, xi1, K, N1, order);
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) {
-      if (d + kAhead < end) {
-        prefetch(xi1 + order[d + kAhead]);
-        prefetch(xi2 + order[d + kAhead]);
-      }
-      const std::int32_t p = order[d];
-      x1[d] = reduceForward(xi1[p], N1, single);
-      x2[d] = reduceForward(xi2[p], N2, single);
-    }
-  });
+  clock.mark("order");
 
   // Pre-compensated data in the centre block of the oversampled grid, zero
   // elsewhere; on the fft road written already shifted.
@@ -148,26 +138,52 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     gRe[g] = fRe[b] * D;
     if (fIm != nullptr) gIm[g] = fIm[b] * D;
   });
+  clock.mark("precompensation");
   mxArray *S = hostTransform(s, G, M, N, "fft2");
+  clock.mark("host");
   if (kFftRoad) rollHalfPeriods(S, M, N);
+  clock.mark("shift");
 
-  // Every element of T is written by the interpolation.
-  mxArray *T = s.uninitArray(K, 1, mxCOMPLEX);
+  // The result: every element is written below, since the order is a
+  // permutation.  From here on no host call is made: the reduced
+  // coordinates and the values in processing order are warm scratch.
+  mxArray *out = Scratch::newUninitArray(K, 1, mxCOMPLEX);
+  plhs[0] = out;
+  PointBuffers positions(warm::Slot::points, K);
+  PointBuffers values(warm::Slot::values, K);
+  if (!positions.ok() || !values.ok()) {
+    positions.release();
+    values.release();
+    s.fail("out of memory for the point buffers");
+  }
+  double *x1 = positions.first(), *x2 = positions.second();
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        prefetch(xi1 + order[d + kAhead]);
+        prefetch(xi2 + order[d + kAhead]);
+      }
+      const std::int32_t p = order[d];
+      x1[d] = reduceForward(xi1[p], N1, single);
+      x2[d] = reduceForward(xi2[p], N2, single);
+    }
+  });
+  clock.mark("reduction");
+
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  double *tRe = mxGetPr(T);
-  double *tIm = mxGetPi(T);
+  double *tRe = values.first(), *tIm = values.second();
   const bool ok = single
       ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
       : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
-  if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
+  positions.release();
+  if (!ok) {
+    values.release();
+    s.fail("out of memory for the interpolation tables of the oversampled grid");
+  }
   s.release(S);
-  s.release(x1);
-  s.release(x2);
+  clock.mark("interpolation");
 
-  // Back into the callers' order; the order is a permutation, so every
-  // element is written, and the parts write disjoint elements.
-  mxArray *out = Scratch::newUninitArray(K, 1, mxCOMPLEX);
-  plhs[0] = out;
+  // Back into the callers' order; the parts write disjoint elements.
   double *oRe = mxGetPr(out);
   double *oIm = mxGetPi(out);
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
@@ -181,5 +197,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
       oIm[p] = tIm[d];
     }
   });
+  values.release();
+  clock.mark("scatter");
   s.releaseAll();
+  clock.mark("release");
+  clock.print();
 }

@@ -86,6 +86,29 @@ inline void freeWarmScratchAtExit() {
   mexAtExit([] { warm::releaseAll(); });
 }
 
+// Two arrays of K doubles in warm scratch (common/warm.h), for the reduced
+// coordinates or the values of K points: for a stretch of a call without
+// host calls in it, released before the next one.
+class PointBuffers {
+ public:
+  PointBuffers(warm::Slot slot, std::int32_t K)
+      : lease_(slot), stride_((static_cast<std::size_t>(K > 0 ? K : 1) + 7) / 8 * 8) {
+    first_ = static_cast<double *>(lease_.get(2 * stride_ * sizeof(double)));
+  }
+  bool ok() const { return first_ != nullptr; }
+  double *first() const { return first_; }
+  double *second() const { return first_ + stride_; }
+  void release() {
+    lease_.release();
+    first_ = nullptr;
+  }
+
+ private:
+  warm::Lease lease_;
+  std::size_t stride_;
+  double *first_ = nullptr;
+};
+
 // Rolls both planes of a complex M x N host array (a null imaginary plane
 // stands for zeros and stays as it is).
 inline void rollHalfPeriods(const mxArray *a, std::int32_t M, std::int32_t N) {
