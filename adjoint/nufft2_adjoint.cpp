@@ -54,6 +54,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // shifted indices.
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
+  clock.mark("grid");
 
   // The reduced positions live from here to the end of the spreading, with
   // no host call in between: warm scratch (common/warm.h).
