@@ -2,11 +2,13 @@
 // tolerance and the size of the oversampled grid.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
 #include "binding.h"
 #include "common/gridding.h"
+#include "common/threads.h"
 
 namespace gg::host {
 
@@ -78,14 +80,31 @@ constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
 inline bool floatsCarry(const mxArray *samples) {
   const std::int64_t n = elementCount(samples);
   const double *planes[2] = {mxGetPr(samples), mxGetPi(samples)};
-  double largest = 0.0;
-  for (const double *plane : planes) {
-    if (plane == nullptr) continue;
-    for (std::int64_t k = 0; k < n; ++k) {
-      const double m = std::fabs(plane[k]);
-      if (!std::isfinite(m)) return true;
-      if (m > largest) largest = m;
+  // The largest magnitude, and whether any is not finite, part by part (on
+  // threads in a threaded build); a maximum is the same in any order.
+  constexpr int kMaxParts = 256;
+  double largestOf[kMaxParts] = {};
+  bool finiteOf[kMaxParts];
+  const int parts = std::min(threads::forWork(n, std::int64_t{1} << 16), kMaxParts);
+  threads::run(parts, [&](int part, int count) {
+    const std::int64_t begin = n * part / count, end = n * (part + 1) / count;
+    double largest = 0.0;
+    bool finite = true;
+    for (const double *plane : planes) {
+      if (plane == nullptr) continue;
+      for (std::int64_t k = begin; k < end; ++k) {
+        const double m = std::fabs(plane[k]);
+        finite &= std::isfinite(m);
+        if (m > largest) largest = m;
+      }
     }
+    largestOf[part] = largest;
+    finiteOf[part] = finite;
+  });
+  double largest = 0.0;
+  for (int part = 0; part < parts; ++part) {
+    if (!finiteOf[part]) return true;
+    if (largestOf[part] > largest) largest = largestOf[part];
   }
   return largest == 0.0 ||
          (largest >= kSinglePrecisionMinMagnitude && largest <= kSinglePrecisionMaxMagnitude);

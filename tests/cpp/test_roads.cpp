@@ -169,10 +169,12 @@ TEST(Roads, WarmScratchIsReusedAndFreedAtUnload) {
     const Outcome again = callOn(entry, c);
     EXPECT_EQ(gg::warm::heldBytes(), held) << c.what;
     EXPECT_TRUE(sameBits(first.re, again.re) && sameBits(first.im, again.im)) << c.what;
-    // A call on a grid a quarter the size replaces the blocks.
+    // A call on a grid a quarter the size with a quarter of the points
+    // needs less than half of each block: it replaces them.
     RoadCase small = c;
     small.N1 /= 2;
     small.N2 /= 2;
+    small.K /= 4;
     callOn(entry, small);
     EXPECT_LT(gg::warm::heldBytes(), held) << c.what;
     standin::unloadModules();
