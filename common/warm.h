@@ -26,7 +26,7 @@ class Lease {
   Lease &operator=(const Lease &) = delete;
   ~Lease() { release(); }
 
-  // At least `bytes` bytes, 64-byte aligned, contents unspecified; null
+  // At least `bytes` bytes, 64-byte aligned, contents undefined; null
   // when memory runs out.  A later get() of a larger size replaces the
   // block (its contents are not kept).
   void *get(std::size_t bytes);

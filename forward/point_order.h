@@ -13,7 +13,7 @@ namespace gg {
 // of one period each cut evenly), points of one bucket in their own order.
 // xi1 holds K finite values; N1 >= 1.  Split across threads in a threaded
 // build, with the same order for every thread count.  False (order
-// unspecified) when memory for the counts runs out.
+// undefined) when memory for the counts runs out.
 bool orderByColumn(const double *xi1, std::int32_t K, std::int32_t N1, std::int32_t *order);
 
 }  // namespace gg
