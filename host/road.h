@@ -123,11 +123,17 @@ inline void rollHalfPeriods(const mxArray *a, std::int32_t M, std::int32_t N) {
 // parts road's result is element (r + M/2, c + N/2) mod (M, N) of it).
 inline mxArray *hostTransform(Scratch &s, mxArray *G, std::int32_t M, std::int32_t N,
                               const char *fft) {
-  if (kFftRoad) return s.apply(fft, G, M, N);
+  mxArray *S = G;
+  if (!kFftRoad) S = s.apply("fftshift", S, M, N);
   // Each step releases its input: at most two grids are held at a time.
-  mxArray *S = s.apply("fftshift", G, M, N);
   S = s.apply(fft, S, M, N);
-  return s.apply("fftshift", S, M, N);
+  if (!kFftRoad) S = s.apply("fftshift", S, M, N);
+  // A host may hand its result over in its own layout and make the planes
+  // only when they are first asked for (Octave splits its interleaved
+  // complex values then): ask now, so that this work is the host's step.
+  (void)mxGetPr(S);
+  (void)mxGetPi(S);
+  return S;
 }
 
 }  // namespace gg::host
