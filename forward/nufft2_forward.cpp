@@ -132,8 +132,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *gRe = mxGetPr(G);
   double *gIm = mxGetPi(G);
   const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
-  zeroFill(gRe, cells);
-  zeroFill(gIm, cells);
+  zeroFill(gRe, gIm, cells);
   forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     gRe[g] = fRe[b] * D;
     if (fIm != nullptr) gIm[g] = fIm[b] * D;

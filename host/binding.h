@@ -12,14 +12,11 @@
 // behind.
 #pragma once
 
-#include <atomic>
 #include <cmath>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-
-#include "common/threads.h"
 
 #if defined(GAUSSGRID_STANDIN)
 #include "standin/standin.h"
@@ -100,14 +97,8 @@ inline bool isPresent(int nrhs, const mxArray *prhs[], int slot) {
 }
 
 inline void requireFinite(const double *values, std::int32_t count, const char *name) {
-  // Split across threads in a threaded build; the error is raised here.
-  std::atomic<bool> finite{true};
-  threads::forRange(count, std::int64_t{1} << 16, [&](std::int64_t begin, std::int64_t end) {
-    bool ok = true;
-    for (std::int64_t k = begin; k < end; ++k) ok &= std::isfinite(values[k]);
-    if (!ok) finite.store(false, std::memory_order_relaxed);
-  });
-  if (!finite.load()) fail("%s must contain only finite values", name);
+  for (std::int32_t k = 0; k < count; ++k)
+    if (!std::isfinite(values[k])) fail("%s must contain only finite values", name);
 }
 
 }  // namespace gg::host

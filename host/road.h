@@ -71,11 +71,13 @@ inline void rollHalfPeriods(double *plane, std::int32_t M, std::int32_t N) {
   });
 }
 
-// Zero-fills n doubles, split across threads in a threaded build.
-inline void zeroFill(double *p, std::size_t n) {
+// Zero-fills n doubles at a and n at b, split across threads in a threaded
+// build.
+inline void zeroFill(double *a, double *b, std::size_t n) {
   threads::forRange(static_cast<std::int64_t>(n), kCellsPerThread,
                     [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t i = begin; i < end; ++i) p[i] = 0.0;
+    for (std::int64_t i = begin; i < end; ++i) a[i] = 0.0;
+    for (std::int64_t i = begin; i < end; ++i) b[i] = 0.0;
   });
 }
 

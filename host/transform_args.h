@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
@@ -39,8 +40,20 @@ inline std::int32_t readPositions(const mxArray *xi1, const mxArray *xi2) {
 }
 
 inline void requireFinitePositions(const mxArray *xi1, const mxArray *xi2, std::int32_t K) {
-  requireFinite(mxGetPr(xi1), K, "xi1");
-  requireFinite(mxGetPr(xi2), K, "xi2");
+  // Both in one pass, split across threads in a threaded build.
+  const double *x1 = mxGetPr(xi1), *x2 = mxGetPr(xi2);
+  std::atomic<bool> finite1{true}, finite2{true};
+  threads::forRange(K, std::int64_t{1} << 16, [&](std::int64_t begin, std::int64_t end) {
+    bool ok1 = true, ok2 = true;
+    for (std::int64_t k = begin; k < end; ++k) {
+      ok1 &= std::isfinite(x1[k]);
+      ok2 &= std::isfinite(x2[k]);
+    }
+    if (!ok1) finite1.store(false, std::memory_order_relaxed);
+    if (!ok2) finite2.store(false, std::memory_order_relaxed);
+  });
+  if (!finite1.load()) fail("%s must contain only finite values", "xi1");
+  if (!finite2.load()) fail("%s must contain only finite values", "xi2");
 }
 
 // The optional tolerance: absent or [] gives the default; otherwise a
