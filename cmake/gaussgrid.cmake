@@ -83,7 +83,8 @@ endfunction()
 # gaussgrid_add_octave_test(<script.m> [ROAD <road>]): runs the script in a
 # fresh Octave process with the modules on the path; the test passes when it
 # exits 0.  GAUSSGRID_TEST_ROAD tells the script the host road of the
-# modules; ROAD runs it (as octave_<name>_road_<road>) with the transform
+# modules, GAUSSGRID_TEST_OTHER_ROAD_DIR where the transform modules of the
+# other road are; ROAD runs it (as octave_<name>_road_<road>) with the transform
 # modules of the other road in front of the others.
 function(gaussgrid_add_octave_test script)
   cmake_parse_arguments(ARG "" "ROAD" "" ${ARGN})
@@ -101,5 +102,5 @@ function(gaussgrid_add_octave_test script)
     COMMAND ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
       "${path} addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
   set_tests_properties(${name} PROPERTIES LABELS octave TIMEOUT 600
-                       ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road}")
+    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
 endfunction()

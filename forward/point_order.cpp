@@ -14,9 +14,11 @@ constexpr std::int64_t kPointsPerPart = std::int64_t{1} << 15;
 // At most this many buckets: finer ones gain no locality.
 constexpr std::int32_t kMaxBuckets = 1 << 14;
 
-// Bucket of x in [0, buckets): its position within one period of length n.
-inline std::int32_t bucketOf(double x, double n, std::int32_t buckets) {
-  double t = x / n;
+// Bucket of x in [0, buckets): its position within one period, given the
+// reciprocal of the period (its rounding moves a point at most to a
+// neighbouring bucket, which no value depends on).
+inline std::int32_t bucketOf(double x, double inverse, std::int32_t buckets) {
+  double t = x * inverse;
   t -= std::floor(t);  // in [0, 1], 1 only by rounding
   const std::int32_t b = static_cast<std::int32_t>(t * buckets);
   return b < buckets ? (b < 0 ? 0 : b) : buckets - 1;
@@ -27,7 +29,7 @@ inline std::int32_t bucketOf(double x, double n, std::int32_t buckets) {
 bool orderByColumn(const double *xi1, std::int32_t K, std::int32_t N1, std::int32_t *order) {
   if (K <= 0) return true;
   const std::int32_t buckets = N1 < kMaxBuckets ? (N1 > 0 ? N1 : 1) : kMaxBuckets;
-  const double n = static_cast<double>(N1 > 0 ? N1 : 1);
+  const double inverse = 1.0 / static_cast<double>(N1 > 0 ? N1 : 1);
   const int parts = threads::forWork(K, kPointsPerPart);
   // next[p * buckets + b]: the next position of part p's points of bucket b.
   const std::size_t cells = static_cast<std::size_t>(parts) * static_cast<std::size_t>(buckets);
@@ -41,7 +43,7 @@ bool orderByColumn(const double *xi1, std::int32_t K, std::int32_t N1, std::int3
     std::int64_t begin, end;
     range(part, count, begin, end);
     std::int64_t *h = next + static_cast<std::size_t>(part) * buckets;
-    for (std::int64_t k = begin; k < end; ++k) ++h[bucketOf(xi1[k], n, buckets)];
+    for (std::int64_t k = begin; k < end; ++k) ++h[bucketOf(xi1[k], inverse, buckets)];
   });
   // Bucket by bucket, part by part: the order is stable.
   std::int64_t at = 0;
@@ -57,7 +59,7 @@ bool orderByColumn(const double *xi1, std::int32_t K, std::int32_t N1, std::int3
     range(part, count, begin, end);
     std::int64_t *h = next + static_cast<std::size_t>(part) * buckets;
     for (std::int64_t k = begin; k < end; ++k)
-      order[h[bucketOf(xi1[k], n, buckets)]++] = static_cast<std::int32_t>(k);
+      order[h[bucketOf(xi1[k], inverse, buckets)]++] = static_cast<std::int32_t>(k);
   });
   std::free(next);
   return true;
