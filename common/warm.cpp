@@ -1,6 +1,9 @@
 #include "common/warm.h"
 
 #include <cstdlib>
+#if defined(_WIN32)
+#include <malloc.h>
+#endif
 #include <mutex>
 
 namespace gg::warm {
@@ -22,9 +25,23 @@ Kept &kept(Slot slot) {
   return slots[static_cast<int>(slot)];
 }
 
+// 64-byte aligned blocks; the C runtime of Windows has its own pair of
+// calls for them.
 void *fresh(std::size_t bytes) {
   const std::size_t rounded = (bytes + 63) / 64 * 64;
+#if defined(_WIN32)
+  return _aligned_malloc(rounded > 0 ? rounded : 64, 64);
+#else
   return std::aligned_alloc(64, rounded > 0 ? rounded : 64);
+#endif
+}
+
+void dispose(void *block) {
+#if defined(_WIN32)
+  _aligned_free(block);
+#else
+  std::free(block);
+#endif
 }
 
 }  // namespace
@@ -44,17 +61,17 @@ void *Lease::get(std::size_t bytes) {
       bytes_ = k.bytes;
       return block_;
     }
-    std::free(k.block);
+    dispose(k.block);
     k.block = nullptr;
     k.bytes = 0;
   }
   if (pooled_) {
-    std::free(k.block);
+    dispose(k.block);
     k.block = fresh(bytes);
     k.bytes = k.block != nullptr ? bytes : 0;
     block_ = k.block;
   } else {
-    std::free(block_);
+    dispose(block_);
     block_ = fresh(bytes);
   }
   bytes_ = block_ != nullptr ? bytes : 0;
@@ -66,7 +83,7 @@ void Lease::release() {
     std::lock_guard<std::mutex> guard(lock());
     kept(slot_).busy = false;
   } else {
-    std::free(block_);
+    dispose(block_);
   }
   block_ = nullptr;
   bytes_ = 0;
@@ -78,7 +95,7 @@ void releaseAll() {
   for (int s = 0; s < static_cast<int>(Slot::count); ++s) {
     Kept &k = kept(static_cast<Slot>(s));
     if (k.busy) continue;
-    std::free(k.block);
+    dispose(k.block);
     k = Kept{};
   }
 }
