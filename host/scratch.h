@@ -156,7 +156,7 @@ class Scratch {
   }
 
  private:
-  // The transform entries hold at most three arrays and two blocks at a
+  // The transform entries hold at most three arrays and one block at a
   // time.
   static constexpr int kArrays = 6, kBlocks = 4;
 
