@@ -80,14 +80,17 @@ function(gaussgrid_octave_module target name entry dir road)
                       -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
 endfunction()
 
-# gaussgrid_add_octave_test(<script.m> [ROAD <road>]): runs the script in a
-# fresh Octave process with the modules on the path; the test passes when it
-# exits 0.  GAUSSGRID_TEST_ROAD tells the script the host road of the
-# modules, GAUSSGRID_TEST_OTHER_ROAD_DIR where the transform modules of the
-# other road are; ROAD runs it (as octave_<name>_road_<road>) with the transform
-# modules of the other road in front of the others.
+# gaussgrid_add_octave_test(<script.m> [NAME <test>] [PREFIX <command>...]
+#                           [ROAD <road>]):
+#   runs the script in a fresh Octave process with the modules on the path,
+#   as test octave_<script> (or <test>), started through PREFIX if given;
+#   the test passes when Octave exits 0.  GAUSSGRID_TEST_ROAD tells the
+#   script the host road of the modules, GAUSSGRID_TEST_OTHER_ROAD_DIR where
+#   the transform modules of the other road are; ROAD runs it (as
+#   octave_<script>_road_<road> unless NAME is given) with the transform
+#   modules of that road in front of the others.
 function(gaussgrid_add_octave_test script)
-  cmake_parse_arguments(ARG "" "ROAD" "" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;ROAD" "PREFIX" ${ARGN})
   get_filename_component(test_name ${script} NAME_WE)
   get_filename_component(script_dir ${script} DIRECTORY)
   set(path "addpath('${GAUSSGRID_OCTAVE_DIR}');")
@@ -98,8 +101,11 @@ function(gaussgrid_add_octave_test script)
     set(name ${name}_road_${ARG_ROAD})
     set(road ${ARG_ROAD})
   endif()
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  endif()
   add_test(NAME ${name}
-    COMMAND ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
+    COMMAND ${ARG_PREFIX} ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
       "${path} addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
   set_tests_properties(${name} PROPERTIES LABELS octave TIMEOUT 600
     ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
