@@ -12,10 +12,22 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "host/road.h"
 
 namespace ggfuzz {
 
 using cplx = std::complex<long double>;
+
+// Whether the transforms of this build ask the host for `function`: the
+// fft road asks only for the FFT (host/road.h).
+inline bool roadCalls(const std::string &function) {
+  return !gg::host::kFftRoad || function == "fft2" || function == "ifft2";
+}
+
+// Whether the host fault chosen for the call meets a host call of the road.
+inline bool roadMeetsHostFault(const Call &call) {
+  return !call.host.hostFault || roadCalls(call.host.hostFault->function);
+}
 
 // The tolerance argument as the call will use it.
 struct Tolerance {
@@ -24,7 +36,7 @@ struct Tolerance {
 };
 
 // An empty (or missing) tol is the default; otherwise tol must be a finite
-// number with 0 < tol < 10 whose tenth is a positive double.
+// number with 1e-20 <= tol < 10 (whose tenth is then a positive double).
 inline Tolerance judgeTolerance(Call &call, int slot) {
   Tolerance t;
   if (static_cast<int>(call.args.size()) <= slot || call.args[slot].count() == 0) return t;
@@ -37,6 +49,8 @@ inline Tolerance judgeTolerance(Call &call, int slot) {
   if (a.count() > 1) call.mayFail("tol has several elements");
   if (!(std::isfinite(t.value) && t.value > 0.0 && t.value < 10.0) || !(t.value / 10.0 > 0.0))
     call.mustFail("tol outside (0, 10)");
+  else if (t.value < 1e-20)
+    call.mustFail("tol below 1e-20");
   return t;
 }
 

@@ -117,7 +117,7 @@ struct WarnedKinds {
 
 #if defined(GAUSSGRID_STANDIN)
 // One program holds every entry: a record per module name, which
-// standin::reloadModules() empties as clearing the modules would.
+// standin::unloadModules() empties as clearing the modules would.
 inline WarnedKinds &warnedKinds() {
   static const char *modules[WarnedKinds::kMax] = {};
   static WarnedKinds records[WarnedKinds::kMax];

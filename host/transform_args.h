@@ -8,6 +8,7 @@
 
 #include "binding.h"
 #include "common/gridding.h"
+#include "common/threads.h"
 
 namespace gg::host {
 
@@ -133,9 +134,10 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
 // The path of a transform: single precision when the tolerance allows it,
 // every half period is a float and floats carry the samples; double
 // otherwise.  Taking the single path where its expected error exceeds ten
-// times tol raises the warning gaussgrid:<module>:singlePrecisionAccuracy
-// (results are the same either way), once per module load.  Called before
-// anything is allocated: a host may turn the warning into an error.
+// times tol, or at tol >= 1 (no accuracy at all), raises the warning
+// gaussgrid:<module>:singlePrecisionAccuracy (results are the same either
+// way), once per module load.  Called before anything is allocated: a host
+// may turn the warning into an error.
 inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
                                const mxArray *samples, std::int64_t count) {
   const bool single = p.single && n1 <= kSinglePrecisionMaxPeriod &&
@@ -143,7 +145,7 @@ inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int3
   if (!single) return false;
   const double tol = 10.0 * p.eps;
   const double expected = singlePrecisionRounding(n1, n2);
-  if (expected > 10.0 * tol)
+  if (expected > 10.0 * tol || tol >= 1.0)
     warnOnce("singlePrecisionAccuracy",
              "tol = %g on a %d x %d grid takes the single-precision path, whose error "
              "is up to %.1e; a tol below 1e-7 selects double precision",

@@ -21,6 +21,12 @@ function varargout = nufft2_adjoint(varargin)
 %         = N1*N2 * sum(sum(conj(f) .* nufft2_adjoint(xi1, xi2, t, N1, N2)))
 %   up to the accuracy of the two transforms.
 %
+%   Host calls: a default build asks the host for fftshift, ifft2 and
+%   fftshift; a threaded build, or one made with GAUSSGRID_HOST_ROAD=fft,
+%   asks for ifft2 alone (on the same array) and shifts by itself, so that
+%   a user function shadowing fftshift is not called there.  Both give the
+%   same bits.
+%
 %   Arguments (any after tol are ignored)
 %     xi1, xi2  the K sample positions: full double or single arrays of
 %               any shape with K elements each, taken in storage order
@@ -85,9 +91,10 @@ function varargout = nufft2_adjoint(varargin)
 %     either path, tol >= 1                  no accuracy: 0.15 at 1, 1.4 at
 %                      5, 1.3e3 times the largest value at 9.99.
 %   Where the single-precision path is taken and its expected error exceeds
-%   10*tol (tol < 2e-6 on any grid, tol = 1e-5 on grids wider than 2857), the call warns with the
-%   identifier gaussgrid:nufft2_adjoint:singlePrecisionAccuracy, stating
-%   the expected error; warning('off', id) silences it.  It warns once per
+%   10*tol (tol < 2e-6 on any grid, tol = 1e-5 on grids wider than 2857),
+%   or tol >= 1 (no accuracy at all), the call warns with the identifier
+%   gaussgrid:nufft2_adjoint:singlePrecisionAccuracy, stating the expected
+%   error of the float rounding; warning('off', id) silences it.  It warns once per
 %   load of the module: clear nufft2_adjoint shows it again (a function
 %   handle to the module keeps it loaded).  A tol below 1e-7 selects double
 %   precision.  The results are the same either way.
@@ -136,6 +143,13 @@ function varargout = nufft2_adjoint(varargin)
 %                      the host's ifft2 failed (status s)  (fftshift alike)
 %   A host function that raises an error ends the call with its own
 %   message.  Whatever ends the call, it leaves no memory behind.
+%
+%   Threads: F has the same bits for every thread count of the module (a
+%   build with GAUSSGRID_THREADS splits large calls across up to
+%   OMP_NUM_THREADS threads, never more than the processors; in a forked
+%   process a call runs on its calling thread).  The host's ifft2 is not
+%   covered: Octave's FFT threads follow OMP_NUM_THREADS as well and may
+%   change the last bits for some sizes; fftw('threads', n) pins them.
 %
 %   Example: compare with the direct sum
 %     K = 300;  N1 = 16;  N2 = 12;

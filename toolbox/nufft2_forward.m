@@ -79,14 +79,21 @@ function varargout = nufft2_forward(varargin)
 %     either path, tol >= 1                  no accuracy: 0.15 at 1, 1.4 at
 %                      5, 1.3e3 times the largest value at 9.99.
 %   Where the single-precision path is taken and its expected error exceeds
-%   10*tol (tol < 2e-6 on any grid, tol = 1e-5 on grids wider than 2857), the call warns with the
-%   identifier gaussgrid:nufft2_forward:singlePrecisionAccuracy, stating
-%   the expected error; warning('off', id) silences it.  It warns once per
+%   10*tol (tol < 2e-6 on any grid, tol = 1e-5 on grids wider than 2857),
+%   or tol >= 1 (no accuracy at all), the call warns with the identifier
+%   gaussgrid:nufft2_forward:singlePrecisionAccuracy, stating the expected
+%   error of the float rounding; warning('off', id) silences it.  It warns once per
 %   load of the module: clear nufft2_forward shows it again (a function
 %   handle to the module keeps it loaded).  A tol below 1e-7 selects double
 %   precision.  The results are the same either way.
 %   Each value depends only on its own point: permuting the points
 %   permutes t bit for bit.
+%
+%   Host calls: a default build asks the host for sort (the order of the
+%   points), fftshift, fft2 and fftshift; a threaded build, or one made
+%   with GAUSSGRID_HOST_ROAD=fft, asks for fft2 alone (on the same array)
+%   and orders and shifts by itself, so that a user function shadowing sort
+%   or fftshift is not called there.  Both give the same bits.
 %
 %   Errors, each with the identifier gaussgrid:nufft2_forward:<kind>
 %   (Octave prefixes the message with 'nufft2_forward: '; those about the
@@ -140,6 +147,13 @@ function varargout = nufft2_forward(varargin)
 %                                                  (fftshift, sort alike)
 %   A host function that raises an error ends the call with its own
 %   message.  Whatever ends the call, it leaves no memory behind.
+%
+%   Threads: t has the same bits for every thread count of the module (a
+%   build with GAUSSGRID_THREADS splits large calls across up to
+%   OMP_NUM_THREADS threads, never more than the processors; in a forked
+%   process a call runs on its calling thread).  The host's fft2 is not
+%   covered: Octave's FFT threads follow OMP_NUM_THREADS as well and may
+%   change the last bits for some sizes; fftw('threads', n) pins them.
 %
 %   Example: compare with the direct sum
 %     N1 = 16;  N2 = 12;  K = 300;

@@ -4,7 +4,6 @@
 // bits of the double call, and warnings issued once per module load.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -196,7 +195,11 @@ std::vector<std::uint64_t> bits(const mxArray *a) {
   const std::size_t n = mxGetNumberOfElements(a);
   for (const double *plane : {mxGetPr(a), mxGetPi(a)})
     if (plane != nullptr)
-      for (std::size_t k = 0; k < n; ++k) b.push_back(std::bit_cast<std::uint64_t>(plane[k]));
+      for (std::size_t k = 0; k < n; ++k) {
+        std::uint64_t u;
+        std::memcpy(&u, &plane[k], sizeof u);
+        b.push_back(u);
+      }
   return b;
 }
 
@@ -347,7 +350,7 @@ TEST(Arguments, WarningsAreIssuedOncePerModuleLoad) {
       {"several columns of x", kLegendre, rowOfPoints, "gaussgrid:legendre_table:firstColumnOnly",
        "x is 1 x 5: only the m = 1 rows of its first column are used; pass x(:)"},
   };
-  standin::reloadModules();
+  standin::unloadModules();
   for (const WarnCase &c : cases) {
     const Seen five = callWarnings(c.entry, c.inputs, 5);
     EXPECT_EQ(five.count, 1) << c.what;
@@ -358,7 +361,7 @@ TEST(Arguments, WarningsAreIssuedOncePerModuleLoad) {
               std::string::npos)
         << five.message;
     EXPECT_EQ(callWarnings(c.entry, c.inputs, 2).count, 0) << c.what << ": still loaded";
-    standin::reloadModules();
+    standin::unloadModules();
     EXPECT_EQ(callWarnings(c.entry, c.inputs, 2).count, 1) << c.what << ": after clearing";
   }
   // The warned case leaves results unchanged: x(1, :) as m = 1 point.
@@ -373,7 +376,7 @@ TEST(Arguments, WarningsAreIssuedOncePerModuleLoad) {
 // Run by a second test entry with GAUSSGRID_SIMD set to a name no path has.
 TEST(Arguments, UnknownVectorUnitIsReportedOnce) {
   if (gg::simd::unknownRequest() == nullptr) GTEST_SKIP() << "GAUSSGRID_SIMD names a path or is unset";
-  standin::reloadModules();
+  standin::unloadModules();
   const Seen seen = callWarnings(kProduct, productArgs, 3);
   EXPECT_EQ(seen.count, 1);
   EXPECT_EQ(seen.id, "gaussgrid:truncated_product:unknownSimd");

@@ -167,11 +167,14 @@ TEST(Precision, WarningWhereTheFloatPathMissesTol) {
       {Transform::adjoint, 16, 12, 1e39, 1e-7, nullptr},  // double path
       {Transform::forward, 16, 12, 1.0, 9.9e-8, nullptr},
       {Transform::adjoint, 16, 12, 1.0, -1, nullptr},
+      {Transform::forward, 16, 12, 1.0, 1.0, "up to 2.0e-05"},  // no accuracy from tol = 1 on
+      {Transform::adjoint, 16, 12, 1.0, 9.99, "up to 2.0e-05"},
+      {Transform::adjoint, 16, 12, 1.0, 0.99, nullptr},
   };
   for (const Case &c : cases) {
     const Problem p = makeProblem(c.t, c.N1, c.N2, 20, 3);
     standin::warnings() = {};
-    standin::reloadModules();  // each case as the first call of a fresh load
+    standin::unloadModules();  // each case as the first call of a fresh load
     Result r = call(c.t, p, c.scale, c.tol);
     ASSERT_FALSE(r.error) << *r.error;
     r.destroy();
