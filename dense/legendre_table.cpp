@@ -3,6 +3,8 @@
 // l = 0..L-1 at the first m elements of x, m its row count (x with more
 // columns warns that the others are not used).  x is real, double or
 // single.
+#include <algorithm>
+
 #include "dense/dense_kernels.h"
 #include "host/binding.h"
 #include "host/dense_args.h"
@@ -27,7 +29,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
              m, static_cast<unsigned long long>(mxGetN(prhs[0])), m);
 
   Converted cv;
-  const double *x = cv.re(prhs[0], m);
+  // x may hold fewer than m elements where nothing is read (L <= 0).
+  const std::int64_t points = std::min<std::int64_t>(m, elementCount(prhs[0]));
+  const double *x = cv.re(prhs[0], points);
   mxArray *T = mxCreateDoubleMatrix(m, L, mxREAL);
   plhs[0] = T;
   LegendreTable(m, L, x, mxGetPr(T));

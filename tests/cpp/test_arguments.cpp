@@ -253,6 +253,8 @@ TEST(Arguments, SingleArgumentsGiveTheBitsOfTheDoubleCall) {
       {"paired products", kPaired, {A, B, P, L, w, c}, {1, 1, 1, 0, 1, 1}, 2},
       {"paired products, c only", kPaired, {A, B, P, L, w, c}, {0, 0, 0, 0, 0, 1}, 2},
       {"legendre table", kLegendre, {x, L}, {1, 0}},
+      // m = 3 rows but no elements: with L = 0 nothing is read or converted.
+      {"legendre table, x 3 x 0", kLegendre, {Both{3, 0, {}, {}}, Both{1, 1, {0}, {}}}, {1, 0}},
       {"truncated product", kProduct, {A, B, L}, {1, 1, 0}},
   };
   for (const SingleCase &sc : cases) {
