@@ -90,7 +90,7 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (enter("nufft2_forward", nlhs, 1, "t = nufft2_forward(xi1, xi2, data [, tol])",
-            nrhs, prhs, plhs))
+            nrhs, prhs, plhs, kRoadName))
     return;
   StageClock clock("nufft2_forward");
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");

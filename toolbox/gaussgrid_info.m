@@ -8,10 +8,12 @@ function info = gaussgrid_info()
 %   argument '-info') for its version, the vector path its kernels run on
 %   (scalar, sse2, avx2, ...: chosen once per process from the CPU, or
 %   forced with the environment variable GAUSSGRID_SIMD), whether threads
-%   were built in and how many a call may use, and the compiler that built
-%   it.  The struct has the fields version, threads and compiler (those of
-%   nufft2_adjoint) and vector_path, a struct with one field per module;
-%   a module that does not answer shows 'missing'.
+%   were built in and how many a call may use, the compiler that built it,
+%   and for the transforms the host road (parts: the host's sort, fftshift
+%   and FFT; fft: the host's FFT alone).  The struct has the fields
+%   version, threads, compiler and host_road (those of nufft2_adjoint) and
+%   vector_path, a struct with one field per module; a module that does
+%   not answer shows 'missing'.
 %
 %   Example
 %     info = gaussgrid_info();
@@ -21,11 +23,11 @@ function info = gaussgrid_info()
   modules = {'nufft2_adjoint', 'nufft2_forward', 'paired_products', 'legendre_table', ...
              'truncated_product'};
   info = struct('version', 'missing', 'threads', 'missing', 'compiler', 'missing', ...
-                'vector_path', struct());
+                'host_road', 'missing', 'vector_path', struct());
   for n = numel(modules):-1:1
     m = modules{n};
     fields = struct('version', 'missing', 'vector_path', 'missing', 'threads', 'missing', ...
-                    'compiler', 'missing');
+                    'compiler', 'missing', 'host_road', 'missing');
     try
       text = feval(m, '-info');
       for line = strsplit(text, char(10))
@@ -39,12 +41,13 @@ function info = gaussgrid_info()
     info.vector_path.(m) = fields.vector_path;
     if n == 1
       info.version = fields.version;  info.threads = fields.threads;
-      info.compiler = fields.compiler;
+      info.compiler = fields.compiler;  info.host_road = fields.host_road;
     end
   end
   info.vector_path = orderfields(info.vector_path, modules);
   if nargout == 0
-    fprintf('gaussgrid %s; threads: %s; compiler: %s\n', info.version, info.threads, info.compiler);
+    fprintf('gaussgrid %s; threads: %s; host road: %s; compiler: %s\n', info.version, ...
+            info.threads, info.host_road, info.compiler);
     for n = 1:numel(modules)
       fprintf('  %-18s vector path %s\n', modules{n}, info.vector_path.(modules{n}));
     end
@@ -57,3 +60,4 @@ end
 %! assert (ischar (info.version) && ! strcmp (info.version, 'missing'));
 %! assert (any (strcmp (info.vector_path.nufft2_forward, {'scalar', 'sse2', 'avx2', 'avx512', 'neon'})));
 %! assert (isfield (info.vector_path, 'truncated_product'));
+%! assert (any (strcmp (info.host_road, {'parts', 'fft'})));

@@ -409,6 +409,8 @@ TEST(Arguments, EveryModuleSaysWhatItIs) {
     ASSERT_FALSE(r.error) << e.module << ": " << *r.error;
     const std::string s = text(r.outputs[0]);
     r.destroy();
+    const bool transform = std::strncmp(e.module, "nufft2", 6) == 0;
+    EXPECT_EQ(s.find("host road: ") != std::string::npos, transform) << s;
     for (const std::string &part :
          {std::string("version: ") + gg::host::kVersion, std::string("module: ") + e.module,
           std::string("vector path: ") + gg::simd::name(gg::simd::active()),
