@@ -5,41 +5,54 @@
 #include "reference/reference.h"
 
 namespace gg {
+namespace {
+
+// The table of path p, or null for the reference kernels (scalar, or a
+// unit this architecture does not compile).
+const detail::SpreadKernels *kernelsOf(simd::Path p) {
+  switch (p) {
+#if defined(__x86_64__)
+    case simd::Path::sse2: return &detail::kSpreadSse2;
+    case simd::Path::avx2: return &detail::kSpreadAvx2;
+    case simd::Path::avx512: return &detail::kSpreadAvx512;
+#endif
+#if defined(__aarch64__)
+    case simd::Path::neon: return &detail::kSpreadNeon;
+#endif
+    default: return nullptr;
+  }
+}
+
+}  // namespace
 
 bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
            const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
            double *outRe, double *outIm) {
-  switch (path) {
-    case simd::Path::avx2: return detail::Uproj_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-    case simd::Path::sse2: return detail::Uproj_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-    case simd::Path::scalar: break;
-  }
-  return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  const detail::SpreadKernels *k = simd::supported(path) ? kernelsOf(path) : nullptr;
+  if (k == nullptr) return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f64);
 }
 
 bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
                        std::int32_t K, const double *xr, const double *xc, double tau,
                        const double *dRe, const double *dIm, double *outRe, double *outIm) {
-  switch (path) {
-    case simd::Path::avx2:
-      return detail::Uproj_single_prec_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-    case simd::Path::sse2:
-      return detail::Uproj_single_prec_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-    case simd::Path::scalar: break;
-  }
-  return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  const detail::SpreadKernels *k = simd::supported(path) ? kernelsOf(path) : nullptr;
+  if (k == nullptr) return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f32);
 }
 
 bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
            const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
            double *outIm) {
-  return Uproj(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return Uproj(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm, outRe,
+               outIm);
 }
 
 bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                        const double *xr, const double *xc, double tau, const double *dRe,
                        const double *dIm, double *outRe, double *outIm) {
-  return Uproj_single_prec(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return Uproj_single_prec(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm,
+                           outRe, outIm);
 }
 
 }  // namespace gg

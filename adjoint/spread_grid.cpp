@@ -12,7 +12,9 @@
 // done.
 #include "adjoint/spread_grid.h"
 
+#if defined(__x86_64__)
 #include <emmintrin.h>
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -65,8 +67,10 @@ void fillTable(float *E, std::ptrdiff_t lead, std::int32_t w, double tau, double
           static_cast<float>(std::exp(static_cast<double>(qq * qq + pp * pp) * negTau));
 }
 
-// --- Element-wise column work (SSE2, the baseline). ---
+// --- Element-wise column work (SSE2 on x86-64; plain loops elsewhere,
+// where the baseline vectorizer makes them vector code). ---
 
+#if defined(__x86_64__)
 void addInto(double *dst, const double *src, std::ptrdiff_t n) {
   std::ptrdiff_t i = 0;
   for (; i + 2 <= n; i += 2)
@@ -98,6 +102,17 @@ void scaleOut(double *out, const float *src, std::ptrdiff_t n, double s) {
   }
   for (; i < n; ++i) out[i] = static_cast<double>(src[i]) * s;
 }
+#else
+template <typename T>
+void addInto(T *dst, const T *src, std::ptrdiff_t n) {
+  for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] += src[i];
+}
+
+template <typename T>
+void scaleOut(double *out, const T *src, std::ptrdiff_t n, double s) {
+  for (std::ptrdiff_t i = 0; i < n; ++i) out[i] = static_cast<double>(src[i]) * s;
+}
+#endif
 
 // Row folds of one padded column: top padding rows r = 0 .. w-1 onto
 // interior row w + wrap(r - w, M), then bottom padding rows w + M + r onto

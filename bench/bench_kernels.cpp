@@ -691,6 +691,14 @@ void printReport(const Results &res) {
   }
 }
 
+// The default path of every family, e.g. "spread avx2, interp avx2, dense avx512".
+std::string defaultPaths() {
+  using gg::simd::Family;
+  return std::string("spread ") + gg::simd::name(gg::simd::active(Family::spread)) + ", interp " +
+         gg::simd::name(gg::simd::active(Family::interp)) + ", dense " +
+         gg::simd::name(gg::simd::active(Family::dense));
+}
+
 int usage() {
   std::fprintf(stderr,
                "usage: bench_kernels [--quick] [--threads N] [--skip-reference] [--tsv FILE]\n"
@@ -734,10 +742,10 @@ int main(int argc, char **argv) {
   }
 
   res.meta["build"] = threadedBuild() ? "threads" : "default";
-  res.meta["default-path"] = gg::simd::name(gg::simd::active());
+  res.meta["default-path"] = defaultPaths();
   if (threadedBuild()) {
     res.meta["threads"] = std::to_string(o.threads);
-    res.meta["threaded-path"] = gg::simd::name(gg::simd::active());
+    res.meta["threaded-path"] = defaultPaths();
   }
   // Without threads, the baselines run on one thread too.
 #if defined(GAUSSGRID_BENCH_OPENBLAS)
