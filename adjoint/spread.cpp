@@ -7,20 +7,9 @@
 namespace gg {
 namespace {
 
-// The table of path p, or null for the reference kernels (scalar, or a
-// unit this architecture does not compile).
 const detail::SpreadKernels *kernelsOf(simd::Path p) {
-  switch (p) {
-#if defined(__x86_64__)
-    case simd::Path::sse2: return &detail::kSpreadSse2;
-    case simd::Path::avx2: return &detail::kSpreadAvx2;
-    case simd::Path::avx512: return &detail::kSpreadAvx512;
-#endif
-#if defined(__aarch64__)
-    case simd::Path::neon: return &detail::kSpreadNeon;
-#endif
-    default: return nullptr;
-  }
+  static const simd::UnitTables<detail::SpreadKernels> tables = GG_UNIT_TABLES(detail::kSpread);
+  return simd::tableFor(p, tables);
 }
 
 }  // namespace
@@ -28,7 +17,7 @@ const detail::SpreadKernels *kernelsOf(simd::Path p) {
 bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
            const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
            double *outRe, double *outIm) {
-  const detail::SpreadKernels *k = simd::supported(path) ? kernelsOf(path) : nullptr;
+  const detail::SpreadKernels *k = kernelsOf(path);
   if (k == nullptr) return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
   return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f64);
 }
@@ -36,7 +25,7 @@ bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std:
 bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
                        std::int32_t K, const double *xr, const double *xc, double tau,
                        const double *dRe, const double *dIm, double *outRe, double *outIm) {
-  const detail::SpreadKernels *k = simd::supported(path) ? kernelsOf(path) : nullptr;
+  const detail::SpreadKernels *k = kernelsOf(path);
   if (k == nullptr) return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
   return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f32);
 }

@@ -34,4 +34,35 @@ Path choose(const char *text, Family f);
 // made once.
 Path active(Family f);
 
+// A family's kernel tables, one per vector unit; null where this
+// architecture compiles no such unit.
+template <class Table>
+struct UnitTables {
+  const Table *sse2, *avx2, *avx512, *neon;
+};
+
+// The table of path p, or null (the reference kernels) for scalar and for a
+// path this CPU cannot run.
+template <class Table>
+const Table *tableFor(Path p, const UnitTables<Table> &t) {
+  if (!supported(p)) return nullptr;
+  switch (p) {
+    case Path::sse2: return t.sse2;
+    case Path::avx2: return t.avx2;
+    case Path::avx512: return t.avx512;
+    case Path::neon: return t.neon;
+    default: return nullptr;
+  }
+}
+
 }  // namespace gg::simd
+
+// The UnitTables of the tables <prefix>Sse2, <prefix>Avx2, <prefix>Avx512,
+// <prefix>Neon, naming only those this architecture compiles.
+#if defined(__x86_64__)
+#define GG_UNIT_TABLES(prefix) {&prefix##Sse2, &prefix##Avx2, &prefix##Avx512, nullptr}
+#elif defined(__aarch64__)
+#define GG_UNIT_TABLES(prefix) {nullptr, nullptr, nullptr, &prefix##Neon}
+#else
+#define GG_UNIT_TABLES(prefix) {nullptr, nullptr, nullptr, nullptr}
+#endif

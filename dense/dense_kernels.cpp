@@ -10,21 +10,9 @@
 namespace gg {
 namespace {
 
-// The table of path p, or null for the reference kernels (scalar, or a
-// unit this architecture does not compile).
 const detail::DenseKernels *kernelsOf(simd::Path p) {
-  if (!simd::supported(p)) return nullptr;
-  switch (p) {
-#if defined(__x86_64__)
-    case simd::Path::sse2: return &detail::kDenseSse2;
-    case simd::Path::avx2: return &detail::kDenseAvx2;
-    case simd::Path::avx512: return &detail::kDenseAvx512;
-#endif
-#if defined(__aarch64__)
-    case simd::Path::neon: return &detail::kDenseNeon;
-#endif
-    default: return nullptr;
-  }
+  static const simd::UnitTables<detail::DenseKernels> tables = GG_UNIT_TABLES(detail::kDense);
+  return simd::tableFor(p, tables);
 }
 
 }  // namespace
