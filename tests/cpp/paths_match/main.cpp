@@ -4,10 +4,12 @@
 // run-time dispatch picked that path.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "common/simd.h"
+#include "paths.h"
 
 constexpr gg::simd::Family kFamilies[] = {gg::simd::Family::spread, gg::simd::Family::interp,
                                            gg::simd::Family::dense};
@@ -44,5 +46,8 @@ TEST(Dispatch, ForcedPathIsTakenOnlyWhereTheCpuHasIt) {
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  std::printf("vector paths under test:");
+  for (gg::simd::Path p : ggpaths::fastPaths()) std::printf(" %s", gg::simd::name(p));
+  std::printf("\n");
   return RUN_ALL_TESTS();
 }
