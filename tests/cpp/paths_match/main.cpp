@@ -26,7 +26,9 @@ TEST(Dispatch, ForcedPathIsTakenOnlyWhereTheCpuHasIt) {
   for (gg::simd::Family f : kFamilies) {
     const Path fallback = gg::simd::preferred(f);
     EXPECT_TRUE(gg::simd::supported(fallback));
+#if defined(__x86_64__) || defined(__aarch64__)
     EXPECT_NE(fallback, Path::scalar);
+#endif
     EXPECT_EQ(gg::simd::choose(nullptr, f), fallback);
     EXPECT_EQ(gg::simd::choose("", f), fallback);
     EXPECT_EQ(gg::simd::choose("bogus", f), fallback);
