@@ -64,7 +64,7 @@ GG_UNIT_TARGET __attribute__((always_inline)) inline void tileStep(
 #pragma GCC unroll 4
     for (int r = 0; r < RV; ++r) {
       const typename A::V left = Scaled ? A::mul(a[r], f[n]) : a[r];
-      acc.c[r][n] = A::add(A::mul(left, b), acc.c[r][n]);
+      A::accumulate(acc.c[r][n], A::mul(left, b));
     }
   }
 }

@@ -17,6 +17,7 @@
 //   mul(a, b), add(a, b)  one rounding each, a the instruction's first
 //                         source operand (where both are NaN the result is a's
 //                         NaN on x86); never contracted into a fused multiply-add
+//   accumulate(sum, term) sum = add(term, sum), in sum's register
 //   firstLanes(n)         mask of lanes < n; select(m, yes, no) lanewise
 //   stream(p, v)          non-temporal store of an aligned vector (a plain
 //                         store where the unit has none); streamFence()

@@ -42,9 +42,11 @@ struct Avx2F64 {
     return r;
   }
   GG_LANE V add(V a, V b) {
-    V r;
-    __asm__("vaddpd %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));
-    return r;
+    __asm__("vaddpd %1, %0, %0" : "+x"(a) : "xm"(b));
+    return a;
+  }
+  GG_LANE void accumulate(V &sum, V term) {
+    __asm__("vaddpd %0, %1, %0" : "+x"(sum) : "x"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm256_blendv_pd(no, yes, m); }
   GG_LANE void stream(T *p, V v) { _mm256_stream_pd(p, v); }
@@ -87,9 +89,11 @@ struct Avx2F32 {
     return r;
   }
   GG_LANE V add(V a, V b) {
-    V r;
-    __asm__("vaddps %2, %1, %0" : "=x"(r) : "x"(a), "xm"(b));
-    return r;
+    __asm__("vaddps %1, %0, %0" : "+x"(a) : "xm"(b));
+    return a;
+  }
+  GG_LANE void accumulate(V &sum, V term) {
+    __asm__("vaddps %0, %1, %0" : "+x"(sum) : "x"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm256_blendv_ps(no, yes, m); }
   GG_LANE void stream(T *p, V v) { _mm256_stream_ps(p, v); }
@@ -98,6 +102,7 @@ struct Avx2F32 {
   // make the 4 x 4 transpose within each half.
   GG_LANE void columns(const T *const *rows, std::ptrdiff_t at, V *out) {
     V t[4];
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i)
       t[i] = _mm256_insertf128_ps(_mm256_castps128_ps256(_mm_loadu_ps(rows[i] + at)),
                                   _mm_loadu_ps(rows[i + 4] + at), 1);

@@ -45,9 +45,11 @@ struct Avx512F64 {
     return r;
   }
   GG_LANE V add(V a, V b) {
-    V r;
-    __asm__("vaddpd %2, %1, %0" : "=v"(r) : "v"(a), "vm"(b));
-    return r;
+    __asm__("vaddpd %1, %0, %0" : "+v"(a) : "vm"(b));
+    return a;
+  }
+  GG_LANE void accumulate(V &sum, V term) {
+    __asm__("vaddpd %0, %1, %0" : "+v"(sum) : "v"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm512_mask_blend_pd(m, no, yes); }
   GG_LANE void stream(T *p, V v) { _mm512_stream_pd(p, v); }
@@ -89,9 +91,11 @@ struct Avx512F32 {
     return r;
   }
   GG_LANE V add(V a, V b) {
-    V r;
-    __asm__("vaddps %2, %1, %0" : "=v"(r) : "v"(a), "vm"(b));
-    return r;
+    __asm__("vaddps %1, %0, %0" : "+v"(a) : "vm"(b));
+    return a;
+  }
+  GG_LANE void accumulate(V &sum, V term) {
+    __asm__("vaddps %0, %1, %0" : "+v"(sum) : "v"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm512_mask_blend_ps(m, no, yes); }
   GG_LANE void stream(T *p, V v) { _mm512_stream_ps(p, v); }
@@ -100,6 +104,7 @@ struct Avx512F32 {
   // make the 4 x 4 transpose within each part.
   GG_LANE void columns(const T *const *rows, std::ptrdiff_t at, V *out) {
     V t[4];
+#pragma GCC unroll 4
     for (int i = 0; i < 4; ++i) {
       t[i] = _mm512_zextps128_ps512(_mm_loadu_ps(rows[i] + at));
       t[i] = _mm512_insertf32x4(t[i], _mm_loadu_ps(rows[i + 4] + at), 1);

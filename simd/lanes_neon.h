@@ -44,6 +44,7 @@ struct NeonF64 {
     __asm__("fadd %0.2d, %1.2d, %2.2d" : "=w"(r) : "w"(a), "w"(b));
     return r;
   }
+  GG_LANE void accumulate(V &sum, V term) { sum = add(term, sum); }
   GG_LANE M firstLanes(int n) {
     const std::uint64_t lanes[2] = {0, 1};
     return vcltq_u64(vld1q_u64(lanes), vdupq_n_u64(static_cast<std::uint64_t>(n)));
@@ -87,6 +88,7 @@ struct NeonF32 {
     __asm__("fadd %0.4s, %1.4s, %2.4s" : "=w"(r) : "w"(a), "w"(b));
     return r;
   }
+  GG_LANE void accumulate(V &sum, V term) { sum = add(term, sum); }
   GG_LANE M firstLanes(int n) {
     const std::uint32_t lanes[4] = {0, 1, 2, 3};
     return vcltq_u32(vld1q_u32(lanes), vdupq_n_u32(static_cast<std::uint32_t>(n)));
