@@ -81,17 +81,17 @@ GG_UNIT_TARGET __attribute__((always_inline)) inline void sweep(
       const V v = A::mul(A::mul(w0, A::load(e + j * W)), fb[j]);
       if (j < NV - 1) {
         const V oldRe = A::loadu(cre + j * W);
-        A::storeu(cre + j * W, A::add(oldRe, A::mul(v, vre)));
+        A::storeu(cre + j * W, A::addAny(oldRe, A::mul(v, vre)));
         if (Complex) {
           const V oldIm = A::loadu(cim + j * W);
-          A::storeu(cim + j * W, A::add(oldIm, A::mul(v, vim)));
+          A::storeu(cim + j * W, A::addAny(oldIm, A::mul(v, vim)));
         }
       } else {
         const V oldRe = loadCells<A, tailKind>(cre + j * W);
-        storeCells<A, tailKind>(cre + j * W, A::add(oldRe, A::mul(v, vre)), oldRe, tail);
+        storeCells<A, tailKind>(cre + j * W, A::addAny(oldRe, A::mul(v, vre)), oldRe, tail);
         if (Complex) {
           const V oldIm = loadCells<A, tailKind>(cim + j * W);
-          storeCells<A, tailKind>(cim + j * W, A::add(oldIm, A::mul(v, vim)), oldIm, tail);
+          storeCells<A, tailKind>(cim + j * W, A::addAny(oldIm, A::mul(v, vim)), oldIm, tail);
         }
       }
       fb[j] = A::mul(fb[j], eb1);

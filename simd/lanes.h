@@ -18,6 +18,9 @@
 //                         source operand (where both are NaN the result is a's
 //                         NaN on x86); never contracted into a fused multiply-add
 //   accumulate(sum, term) sum = add(term, sum), in sum's register
+//   addAny(a, b)          a + b with the operands in the compiler's order (it
+//                         may fold a load into either): for sums whose NaN
+//                         choice the reference leaves to the compiler too
 //   firstLanes(n)         mask of lanes < n; select(m, yes, no) lanewise
 //   stream(p, v)          non-temporal store of an aligned vector (a plain
 //                         store where the unit has none); streamFence()

@@ -45,6 +45,7 @@ struct Avx2F64 {
     __asm__("vaddpd %1, %0, %0" : "+x"(a) : "xm"(b));
     return a;
   }
+  GG_LANE V addAny(V a, V b) { return _mm256_add_pd(a, b); }
   GG_LANE void accumulate(V &sum, V term) {
     __asm__("vaddpd %0, %1, %0" : "+x"(sum) : "x"(term));
   }
@@ -92,6 +93,7 @@ struct Avx2F32 {
     __asm__("vaddps %1, %0, %0" : "+x"(a) : "xm"(b));
     return a;
   }
+  GG_LANE V addAny(V a, V b) { return _mm256_add_ps(a, b); }
   GG_LANE void accumulate(V &sum, V term) {
     __asm__("vaddps %0, %1, %0" : "+x"(sum) : "x"(term));
   }

@@ -48,6 +48,7 @@ struct Avx512F64 {
     __asm__("vaddpd %1, %0, %0" : "+v"(a) : "vm"(b));
     return a;
   }
+  GG_LANE V addAny(V a, V b) { return _mm512_add_pd(a, b); }
   GG_LANE void accumulate(V &sum, V term) {
     __asm__("vaddpd %0, %1, %0" : "+v"(sum) : "v"(term));
   }
@@ -94,6 +95,7 @@ struct Avx512F32 {
     __asm__("vaddps %1, %0, %0" : "+v"(a) : "vm"(b));
     return a;
   }
+  GG_LANE V addAny(V a, V b) { return _mm512_add_ps(a, b); }
   GG_LANE void accumulate(V &sum, V term) {
     __asm__("vaddps %0, %1, %0" : "+v"(sum) : "v"(term));
   }

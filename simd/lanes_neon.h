@@ -44,6 +44,7 @@ struct NeonF64 {
     __asm__("fadd %0.2d, %1.2d, %2.2d" : "=w"(r) : "w"(a), "w"(b));
     return r;
   }
+  GG_LANE V addAny(V a, V b) { return vaddq_f64(a, b); }
   GG_LANE void accumulate(V &sum, V term) { sum = add(term, sum); }
   GG_LANE M firstLanes(int n) {
     const std::uint64_t lanes[2] = {0, 1};
@@ -88,6 +89,7 @@ struct NeonF32 {
     __asm__("fadd %0.4s, %1.4s, %2.4s" : "=w"(r) : "w"(a), "w"(b));
     return r;
   }
+  GG_LANE V addAny(V a, V b) { return vaddq_f32(a, b); }
   GG_LANE void accumulate(V &sum, V term) { sum = add(term, sum); }
   GG_LANE M firstLanes(int n) {
     const std::uint32_t lanes[4] = {0, 1, 2, 3};

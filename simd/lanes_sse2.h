@@ -39,6 +39,7 @@ struct Sse2F64 {
     __asm__("addpd %1, %0" : "+x"(a) : "x"(b));
     return a;
   }
+  GG_LANE V addAny(V a, V b) { return _mm_add_pd(a, b); }
   GG_LANE void accumulate(V &sum, V term) { sum = add(term, sum); }
   GG_LANE M firstLanes(int n) {
     return _mm_castsi128_pd(_mm_set_epi64x(n > 1 ? -1 : 0, n > 0 ? -1 : 0));
@@ -80,6 +81,7 @@ struct Sse2F32 {
     __asm__("addps %1, %0" : "+x"(a) : "x"(b));
     return a;
   }
+  GG_LANE V addAny(V a, V b) { return _mm_add_ps(a, b); }
   GG_LANE void accumulate(V &sum, V term) { sum = add(term, sum); }
   GG_LANE M firstLanes(int n) {
     return _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n)));
