@@ -19,10 +19,7 @@ fi
 units=0
 # Members of the archive and their defined global symbols ("member: T sym").
 while read -r member; do
-  case "$member" in
-    *_sse2.cpp.o|*_avx2.cpp.o|*_avx512.cpp.o|*_neon.cpp.o) ;;
-    *) continue ;;
-  esac
+  [[ "$member" =~ _(sse2|avx2|avx512|neon)\.cpp\.o(bj)?$ ]] || continue
   units=$((units + 1))
   defined=$("$nm" -C --defined-only "$lib" 2>/dev/null |
             awk -v m="$member:" '$0 == m { on = 1; next } /:$/ { on = 0 } on && NF >= 3 { print }' |
