@@ -50,6 +50,7 @@ GG_UNIT_TARGET void sumGroups(const interp::Grid<typename A::T> &g,
   constexpr int per = C / elems;           // cells per load
   static_assert(C - 1 <= interp::kSlack, "the last loads stay within the grid's slack");
   static_assert(interp::kBlock % (2 * W) == 0, "a block holds whole pairs of groups");
+  static_assert(alignof(interp::Block<T>) >= W * sizeof(T), "a block's factors load as vectors");
   const std::int32_t L = g.L;
   const std::ptrdiff_t stride = g.rowStride;
   V w0[G], eb0[G], ea1[G], eb1[G], fa[G], sRe[G], sIm[G];
