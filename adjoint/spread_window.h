@@ -10,8 +10,8 @@
 // order; the fa_p come from the serial fa chain, computed first.  A window
 // column is contiguous in the column-major plane.  When the last vector has
 // one row, it loads and stores that row's cell alone; otherwise its lanes
-// past the window's last row read the cells below it and write back what
-// they read.
+// past the window's last row are masked: the unit leaves the cells below the
+// window untouched, or reads them and writes back what it read.
 #pragma once
 
 #include <cstddef>
@@ -34,8 +34,9 @@ enum class Tail { none, one, masked };
 
 template <class A, Tail tailKind>
 GG_UNIT_TARGET __attribute__((always_inline)) inline typename A::V loadCells(
-    const typename A::T *p) {
+    const typename A::T *p, typename A::M tail) {
   if (tailKind == Tail::one) return A::loadOne(p);
+  if (tailKind == Tail::masked) return A::loadMasked(p, tail);
   return A::loadu(p);
 }
 
@@ -45,7 +46,7 @@ GG_UNIT_TARGET __attribute__((always_inline)) inline void storeCells(
   if (tailKind == Tail::one)
     A::storeOne(p, updated);
   else if (tailKind == Tail::masked)
-    A::storeu(p, A::select(tail, updated, old));
+    A::storeMasked(p, tail, updated, old);
   else
     A::storeu(p, updated);
 }
@@ -87,10 +88,10 @@ GG_UNIT_TARGET __attribute__((always_inline)) inline void sweep(
           A::storeu(cim + j * W, A::addAny(oldIm, A::mul(v, vim)));
         }
       } else {
-        const V oldRe = loadCells<A, tailKind>(cre + j * W);
+        const V oldRe = loadCells<A, tailKind>(cre + j * W, tail);
         storeCells<A, tailKind>(cre + j * W, A::addAny(oldRe, A::mul(v, vre)), oldRe, tail);
         if (Complex) {
-          const V oldIm = loadCells<A, tailKind>(cim + j * W);
+          const V oldIm = loadCells<A, tailKind>(cim + j * W, tail);
           storeCells<A, tailKind>(cim + j * W, A::addAny(oldIm, A::mul(v, vim)), oldIm, tail);
         }
       }

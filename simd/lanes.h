@@ -22,6 +22,11 @@
 //                         may fold a load into either): for sums whose NaN
 //                         choice the reference leaves to the compiler too
 //   firstLanes(n)         mask of lanes < n; select(m, yes, no) lanewise
+//   loadMasked(p, m)      the lanes of m from p (the others zero, or what p
+//                         holds there where the unit has no masked load)
+//   storeMasked(p, m, v, old)  the lanes of m of v to p, the others left as
+//                         they are (or written back from old, which then holds
+//                         what loadMasked read)
 //   stream(p, v)          non-temporal store of an aligned vector (a plain
 //                         store where the unit has none); streamFence()
 //   columns(rows, at, out)  out[c] holds rows[l][at + c] in lane l, for

@@ -50,6 +50,8 @@ struct Avx2F64 {
     __asm__("vaddpd %0, %1, %0" : "+x"(sum) : "x"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm256_blendv_pd(no, yes, m); }
+  GG_LANE V loadMasked(const T *p, M m) { return _mm256_maskload_pd(p, _mm256_castpd_si256(m)); }
+  GG_LANE void storeMasked(T *p, M m, V v, V) { _mm256_maskstore_pd(p, _mm256_castpd_si256(m), v); }
   GG_LANE void stream(T *p, V v) { _mm256_stream_pd(p, v); }
   GG_LANE void streamFence() { _mm_sfence(); }
   // Lanes 0, 1 from rows 0, 1 in the low half, lanes 2, 3 in the high half.
@@ -98,6 +100,8 @@ struct Avx2F32 {
     __asm__("vaddps %0, %1, %0" : "+x"(sum) : "x"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm256_blendv_ps(no, yes, m); }
+  GG_LANE V loadMasked(const T *p, M m) { return _mm256_maskload_ps(p, _mm256_castps_si256(m)); }
+  GG_LANE void storeMasked(T *p, M m, V v, V) { _mm256_maskstore_ps(p, _mm256_castps_si256(m), v); }
   GG_LANE void stream(T *p, V v) { _mm256_stream_ps(p, v); }
   GG_LANE void streamFence() { _mm_sfence(); }
   // Half h of vector t_i holds the load of row 4h + i; unpack and shuffle

@@ -53,6 +53,8 @@ struct Avx512F64 {
     __asm__("vaddpd %0, %1, %0" : "+v"(sum) : "v"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm512_mask_blend_pd(m, no, yes); }
+  GG_LANE V loadMasked(const T *p, M m) { return _mm512_maskz_loadu_pd(m, p); }
+  GG_LANE void storeMasked(T *p, M m, V v, V) { _mm512_mask_storeu_pd(p, m, v); }
   GG_LANE void stream(T *p, V v) { _mm512_stream_pd(p, v); }
   GG_LANE void streamFence() { _mm_sfence(); }
   // 128-bit part h of t0 holds the load of row 2h, of t1 that of row 2h + 1.
@@ -100,6 +102,8 @@ struct Avx512F32 {
     __asm__("vaddps %0, %1, %0" : "+v"(sum) : "v"(term));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm512_mask_blend_ps(m, no, yes); }
+  GG_LANE V loadMasked(const T *p, M m) { return _mm512_maskz_loadu_ps(m, p); }
+  GG_LANE void storeMasked(T *p, M m, V v, V) { _mm512_mask_storeu_ps(p, m, v); }
   GG_LANE void stream(T *p, V v) { _mm512_stream_ps(p, v); }
   GG_LANE void streamFence() { _mm_sfence(); }
   // 128-bit part h of t_i holds the load of row 4h + i; unpack and shuffle

@@ -51,6 +51,8 @@ struct NeonF64 {
     return vcltq_u64(vld1q_u64(lanes), vdupq_n_u64(static_cast<std::uint64_t>(n)));
   }
   GG_LANE V select(M m, V yes, V no) { return vbslq_f64(m, yes, no); }
+  GG_LANE V loadMasked(const T *p, M) { return loadu(p); }
+  GG_LANE void storeMasked(T *p, M m, V v, V old) { storeu(p, select(m, v, old)); }
   GG_LANE void stream(T *p, V v) { vst1q_f64(p, v); }
   GG_LANE void streamFence() {}
   GG_LANE void columns(const T *const *rows, std::ptrdiff_t at, V *out) {
@@ -96,6 +98,8 @@ struct NeonF32 {
     return vcltq_u32(vld1q_u32(lanes), vdupq_n_u32(static_cast<std::uint32_t>(n)));
   }
   GG_LANE V select(M m, V yes, V no) { return vbslq_f32(m, yes, no); }
+  GG_LANE V loadMasked(const T *p, M) { return loadu(p); }
+  GG_LANE void storeMasked(T *p, M m, V v, V old) { storeu(p, select(m, v, old)); }
   GG_LANE void stream(T *p, V v) { vst1q_f32(p, v); }
   GG_LANE void streamFence() {}
   // Zips of rows (0, 2) and (1, 3), then of those: the 4 x 4 transpose.

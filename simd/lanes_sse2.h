@@ -45,6 +45,8 @@ struct Sse2F64 {
     return _mm_castsi128_pd(_mm_set_epi64x(n > 1 ? -1 : 0, n > 0 ? -1 : 0));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm_or_pd(_mm_and_pd(m, yes), _mm_andnot_pd(m, no)); }
+  GG_LANE V loadMasked(const T *p, M) { return loadu(p); }
+  GG_LANE void storeMasked(T *p, M m, V v, V old) { storeu(p, select(m, v, old)); }
   GG_LANE void stream(T *p, V v) { _mm_stream_pd(p, v); }
   GG_LANE void streamFence() { _mm_sfence(); }
   GG_LANE void columns(const T *const *rows, std::ptrdiff_t at, V *out) {
@@ -87,6 +89,8 @@ struct Sse2F32 {
     return _mm_castsi128_ps(_mm_cmplt_epi32(_mm_setr_epi32(0, 1, 2, 3), _mm_set1_epi32(n)));
   }
   GG_LANE V select(M m, V yes, V no) { return _mm_or_ps(_mm_and_ps(m, yes), _mm_andnot_ps(m, no)); }
+  GG_LANE V loadMasked(const T *p, M) { return loadu(p); }
+  GG_LANE void storeMasked(T *p, M m, V v, V old) { storeu(p, select(m, v, old)); }
   GG_LANE void stream(T *p, V v) { _mm_stream_ps(p, v); }
   GG_LANE void streamFence() { _mm_sfence(); }
   GG_LANE void columns(const T *const *rows, std::ptrdiff_t at, V *out) {
