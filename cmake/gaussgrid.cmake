@@ -53,13 +53,19 @@ function(gaussgrid_add_module name)
   endif()
 endfunction()
 
-# gaussgrid_add_octave_test(<script.m>): runs the script in a fresh Octave
-# process with the modules on the path; the test passes when it exits 0.
+# gaussgrid_add_octave_test(<script.m> [NAME <test>] [PREFIX <command>...]):
+#   runs the script in a fresh Octave process with the modules on the path,
+#   as test octave_<script> (or <test>), started through PREFIX if given;
+#   the test passes when Octave exits 0.
 function(gaussgrid_add_octave_test script)
+  cmake_parse_arguments(ARG "" "NAME" "PREFIX" ${ARGN})
   get_filename_component(test_name ${script} NAME_WE)
   get_filename_component(script_dir ${script} DIRECTORY)
-  add_test(NAME octave_${test_name}
-    COMMAND ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
+  if(NOT ARG_NAME)
+    set(ARG_NAME octave_${test_name})
+  endif()
+  add_test(NAME ${ARG_NAME}
+    COMMAND ${ARG_PREFIX} ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
       "addpath('${GAUSSGRID_OCTAVE_DIR}'); addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
-  set_tests_properties(octave_${test_name} PROPERTIES LABELS octave TIMEOUT 600)
+  set_tests_properties(${ARG_NAME} PROPERTIES LABELS octave TIMEOUT 600)
 endfunction()

@@ -16,26 +16,47 @@
 namespace gg::threads {
 
 // Threads a call may use: the count set by setCount, else OMP_NUM_THREADS
-// or the OpenMP default; always 1 in a build without threads.
+// or the OpenMP default capped at the processors OpenMP sees and its thread
+// limit (OMP_THREAD_LIMIT); always 1 in a build without threads and in the
+// child of a fork.
 int available();
 
+// Largest count setCount accepts.
+constexpr int kMaxForced = 256;
+
 // Makes available() and forWork() return n (n <= 0: back to the OpenMP
-// default), also beyond the core count; for tests and benchmarks.
+// default), also beyond the core count, up to kMaxForced; for tests and
+// benchmarks.  A forked child still runs on one thread.
 void setCount(int n);
+
+// Whether this process is the child of a fork made after the module was
+// loaded (threaded builds on POSIX systems; false otherwise).
+bool inForkedChild();
+
+// How many of n threads (the caller's included) a parallel region can be
+// given: n when a team that large has started in this module before or n
+// threads can be created now (found by starting them and letting them end),
+// otherwise half of those that could be, at least 1.  An OpenMP runtime
+// that fails to create a thread ends the process, so no region asks for
+// more.
+int teamSize(int n);
 
 // Threads for a piece of work of about `work` elementary steps: 1 below
 // `perThread` steps, otherwise at most one thread per `perThread` steps,
 // capped at available().  After setCount(n) it returns n for any work.
+// Always at least 1.
 int forWork(std::int64_t work, std::int64_t perThread);
 
 // Runs body(t, n) for t = 0 .. n-1, each on its own thread when n > 1, with
-// the caller's MXCSR (rounding and denormal modes) set on every worker.
+// the caller's MXCSR (rounding and denormal modes) set on every worker; in
+// a forked child all parts run in turn on the calling thread.
 template <typename Body>
 void run(int n, Body body) {
 #if defined(GAUSSGRID_OPENMP)
-  if (n > 1) {
+  const int team = n > 1 && !inForkedChild() ? teamSize(n) : 1;
+  if (team > 1) {
     const unsigned int csr = _mm_getcsr();
-#pragma omp parallel num_threads(n)
+#pragma omp parallel num_threads(team)
     {
       _mm_setcsr(csr);
       const int t = omp_get_thread_num(), count = omp_get_num_threads();

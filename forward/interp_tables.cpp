@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/blocks.h"
 #include "common/gridding.h"
 #include "common/threads.h"
 
@@ -167,12 +168,13 @@ template <typename T, typename Fill, typename Store>
 void forBlocks(std::int32_t k0, std::int32_t k1, Fill &fill, WindowSums<T> sums,
                const Grid<T> &grid, Store &store) {
   Block<T> b;
-  for (std::int32_t k = k0; k < k1; k += kBlock) {
-    const int count = std::min<std::int32_t>(kBlock, k1 - k);
+  forEachBlock(k0, k1, kBlock, [&](std::int64_t start, std::int64_t n) {
+    const auto k = static_cast<std::int32_t>(start);
+    const int count = static_cast<int>(n);
     fill(b, k, count);
     sums(grid, b);
     store(b, k, count);
-  }
+  });
 }
 
 }  // namespace

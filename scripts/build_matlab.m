@@ -5,10 +5,11 @@ function build_matlab(outdir)
 %   are compiled once and linked into every module.  Arrays cross the
 %   boundary with 32-bit sizes (-compatibleArrayDims), the separate-plane
 %   API the entries use.  No target flags: vector code is chosen at run
-%   time; -ffp-contract=off keeps every rounding as the arithmetic defines.
+%   time; -ffp-contract=off keeps every rounding as the arithmetic defines,
+%   -frounding-math keeps it in the caller's rounding mode.
 if nargin < 1, outdir = 'toolbox'; end
 flags = {'-compatibleArrayDims', ...
-         'CXXFLAGS=$CXXFLAGS -std=c++17 -O2 -ffp-contract=off -fno-fast-math', '-I.'};
+         'CXXFLAGS=$CXXFLAGS -std=c++17 -O2 -ffp-contract=off -fno-fast-math -frounding-math', '-I.'};
 entries = {'adjoint/nufft2_adjoint.cpp', 'forward/nufft2_forward.cpp', ...
            'dense/paired_products.cpp', 'dense/legendre_table.cpp', ...
            'dense/truncated_product.cpp'};

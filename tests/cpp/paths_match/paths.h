@@ -25,6 +25,11 @@ inline std::vector<gg::simd::Path> fastPaths() {
   return paths;
 }
 
+// The widest half-widths an accepted tol gives: w = 21 on the double path
+// (tol = 1e-20, the smallest accepted), w = 8 on the single path (tol 1e-7).
+constexpr int kMaxDoubleHalfWidth = 21;
+constexpr int kMaxSingleHalfWidth = 8;
+
 // Thread counts to try: 1, 2 and 7 in a threaded build, 1 otherwise.
 inline std::vector<int> threadCounts() {
 #if defined(GAUSSGRID_THREADS)
