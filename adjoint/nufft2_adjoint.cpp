@@ -5,7 +5,9 @@
 #include "common/gridding.h"
 #include "common/threads.h"
 #include "host/binding.h"
+#include "host/road.h"
 #include "host/scratch.h"
+#include "host/stage_clock.h"
 #include "host/transform_args.h"
 
 using namespace gg;
@@ -26,6 +28,7 @@ std::int32_t readSize(const mxArray *a, const char *name) {
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   (void)nlhs;
+  StageClock clock("nufft2_adjoint");
   if (nrhs < 5) fail("Input format: [xi1, xi2, data, N1, N2]");
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   if (count32(prhs[2], "data") != K) fail("Inconsistent size of positions and data");
@@ -36,6 +39,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const KernelParams kp = readTolerance(nrhs, prhs, 5);
   requireFinitePositions(prhs[0], prhs[1], K);
   const bool single = useSinglePrecision(kp, N1, N2, prhs[2]);
+  clock.mark("arguments");
 
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
@@ -43,41 +47,52 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *dIm = mxGetPi(prhs[2]);
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
+  freeWarmScratchAtExit();
   Scratch s;
-  double *x1 = s.doubles(K);
-  double *x2 = s.doubles(K);
-  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for %d positions", K);
+  // The spreading writes every element of G.  On the fft road G is then
+  // shifted in place, by our own writes, and the transform read through
+  // shifted indices.
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
+  clock.mark("grid");
+
+  // The reduced positions live from here to the end of the spreading, with
+  // no host call in between: warm scratch (common/warm.h).
+  PointBuffers positions(warm::Slot::points, K);
+  if (!positions.ok()) s.fail("out of memory for %d positions", K);
+  double *x1 = positions.first(), *x2 = positions.second();
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t k = begin; k < end; ++k) {
       x1[k] = reduceAdjoint(xi1[k], N1);
       x2[k] = reduceAdjoint(xi2[k], N2);
     }
   });
-
-  const std::int32_t M = 2 * N2, N = 2 * N1;
-  mxArray *G = s.array(M, N, mxCOMPLEX);
+  clock.mark("reduction");
   const bool ok = single
       ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G))
       : Uproj(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G));
+  positions.release();
   if (!ok) s.fail("out of memory for the %d x %d oversampled grid", M, N);
-  s.release(x1);
-  s.release(x2);
+  clock.mark("spreading");
+  if (kFftRoad) rollHalfPeriods(G, M, N);
+  clock.mark("shift");
+  mxArray *S = hostTransform(s, G, M, N, "ifft2");
+  clock.mark("host");
 
-  // Each step releases its input: at most two grids are held at a time.
-  mxArray *S = s.apply("fftshift", G, M, N);
-  S = s.apply("ifft2", S, M, N);
-  S = s.apply("fftshift", S, M, N);
-
-  mxArray *out = mxCreateDoubleMatrix(N2, N1, mxCOMPLEX);
+  // Every output element is written below.
+  mxArray *out = Scratch::newUninitArray(N2, N1, mxCOMPLEX);
   plhs[0] = out;
   const double *sRe = mxGetPr(S);
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
   double *oRe = mxGetPr(out);
   double *oIm = mxGetPi(out);
-  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     const double v = 4.0 * D;
     oRe[b] = sRe[g] * v;
     oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
   });
+  clock.mark("deconvolution");
   s.releaseAll();
+  clock.mark("release");
+  clock.print();
 }

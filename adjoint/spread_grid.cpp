@@ -12,8 +12,13 @@
 // done.
 #include "adjoint/spread_grid.h"
 
-#if defined(__x86_64__)
+#include <cstring>
+
+#include "common/warm.h"
+
+#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
+#define GG_SPREAD_GRID_SSE2 1
 #endif
 
 #include <cmath>
@@ -67,52 +72,48 @@ void fillTable(float *E, std::ptrdiff_t lead, std::int32_t w, double tau, double
           static_cast<float>(std::exp(static_cast<double>(qq * qq + pp * pp) * negTau));
 }
 
-// --- Element-wise column work (SSE2 on x86-64; plain loops elsewhere,
-// where the baseline vectorizer makes them vector code). ---
+// --- Element-wise column work (SSE2, the x86-64 baseline; elsewhere the
+// element loops alone, the same operations). ---
 
-#if defined(__x86_64__)
 void addInto(double *dst, const double *src, std::ptrdiff_t n) {
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
   for (; i + 2 <= n; i += 2)
     _mm_storeu_pd(dst + i, _mm_add_pd(_mm_loadu_pd(dst + i), _mm_loadu_pd(src + i)));
+#endif
   for (; i < n; ++i) dst[i] += src[i];
 }
 
 void addInto(float *dst, const float *src, std::ptrdiff_t n) {
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
   for (; i + 4 <= n; i += 4)
     _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_loadu_ps(src + i)));
+#endif
   for (; i < n; ++i) dst[i] += src[i];
 }
 
 void scaleOut(double *out, const double *src, std::ptrdiff_t n, double s) {
-  const __m128d vs = _mm_set1_pd(s);
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
+  const __m128d vs = _mm_set1_pd(s);
   for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_mul_pd(_mm_loadu_pd(src + i), vs));
+#endif
   for (; i < n; ++i) out[i] = src[i] * s;
 }
 
 void scaleOut(double *out, const float *src, std::ptrdiff_t n, double s) {
-  const __m128d vs = _mm_set1_pd(s);
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
+  const __m128d vs = _mm_set1_pd(s);
   for (; i + 4 <= n; i += 4) {
     const __m128 x = _mm_loadu_ps(src + i);
     _mm_storeu_pd(out + i, _mm_mul_pd(_mm_cvtps_pd(x), vs));
     _mm_storeu_pd(out + i + 2, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), vs));
   }
+#endif
   for (; i < n; ++i) out[i] = static_cast<double>(src[i]) * s;
 }
-#else
-template <typename T>
-void addInto(T *dst, const T *src, std::ptrdiff_t n) {
-  for (std::ptrdiff_t i = 0; i < n; ++i) dst[i] += src[i];
-}
-
-template <typename T>
-void scaleOut(double *out, const T *src, std::ptrdiff_t n, double s) {
-  for (std::ptrdiff_t i = 0; i < n; ++i) out[i] = static_cast<double>(src[i]) * s;
-}
-#endif
 
 // Row folds of one padded column: top padding rows r = 0 .. w-1 onto
 // interior row w + wrap(r - w, M), then bottom padding rows w + M + r onto
@@ -173,9 +174,9 @@ struct Allocations {
   }
 };
 
-// Start of part `part` of `parts` equal shares of n items (n below 2^48:
-// sample counts, columns and band work, all far below, so the product
-// stays within 64 bits).
+// Start of part `part` of `parts` equal shares of n items.  n counts
+// samples, columns, band work or the cache lines of an allocated grid, so
+// n * parts stays far within 64 bits.
 std::size_t share(std::size_t n, int part, int parts) {
   return static_cast<std::size_t>((static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(part)) /
                                   static_cast<std::uint64_t>(parts));
@@ -395,7 +396,16 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   // compares the low 12 address bits first).
   if (planeSize > (static_cast<std::size_t>(-1) / 4) / sizeof(T)) return false;
   const std::size_t planeRoom = (planeSize * sizeof(T) + 4095) / 4096 * 4096 + 2048;
-  T *re = mem.zeroed<T>(planeRoom * planes / sizeof(T));
+  // The planes stay warm between calls (common/warm.h) and are zeroed here,
+  // by the threads that then fill them.
+  gg::warm::Lease planesLease(gg::warm::Slot::spreadPlanes);
+  T *re = static_cast<T *>(planesLease.get(planeRoom * planes));
+  if (re != nullptr)
+    gg::threads::run(threads, [&](int part, int parts) {
+      const std::size_t n = planeRoom * planes;
+      const std::size_t b = share(n / 64, part, parts) * 64, e = share(n / 64, part + 1, parts) * 64;
+      std::memset(reinterpret_cast<unsigned char *>(re) + b, 0, (part + 1 == parts ? n : e) - b);
+    });
   T *im = planes == 2 && re != nullptr ? re + planeRoom / sizeof(T) : nullptr;
   T *E = mem.zeroed<T>(static_cast<std::size_t>(Elead) * L);
   double **rows = mem.zeroed<double *>(static_cast<std::size_t>(L));
@@ -404,13 +414,11 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   if (re == nullptr || E == nullptr || rows == nullptr || scratch == nullptr ||
       !split.init(threads, cols, L, width, mem))
     return false;
-  // The samples of one chunk, band by band; grown as a chunk needs.
+  // The samples of one chunk, band by band; grown as a chunk needs, and
+  // kept warm between calls.
   Sample<T> *placed = nullptr;
   std::size_t room = 0;
-  struct Release {
-    Sample<T> *&p;
-    ~Release() { std::free(p); }
-  } release{placed};
+  gg::warm::Lease placedLease(gg::warm::Slot::spreadSamples);
 
   fillTable(E, Elead, w, tau, rows);
   const Plan<T> plan{re, im, stride, E, Elead, L};
@@ -431,10 +439,9 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
     const std::size_t n = count - k0 < chunk ? count - k0 : chunk;
     const std::size_t need = split.plan();
     if (need > room) {
-      std::free(placed);
       room = need + need / 4;
       placed = room <= static_cast<std::size_t>(-1) / sizeof(Sample<T>)
-                   ? static_cast<Sample<T> *>(std::malloc(room * sizeof(Sample<T>)))
+                   ? static_cast<Sample<T> *>(placedLease.get(room * sizeof(Sample<T>)))
                    : nullptr;
       if (placed == nullptr) return false;
     }

@@ -9,11 +9,39 @@
 
 #if defined(GAUSSGRID_THREADS) && defined(_OPENMP)
 #include <omp.h>
-#include <xmmintrin.h>
 #define GAUSSGRID_OPENMP 1
+#endif
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
 #endif
 
 namespace gg::threads {
+
+// The floating-point control of the calling thread, which a new or pooled
+// worker does not share: MXCSR on x86-64, FPCR on aarch64 (rounding mode,
+// flush-to-zero and denormal modes); nothing elsewhere.
+struct FpControl {
+  std::uint64_t bits = 0;
+
+  static FpControl current() {
+    FpControl c;
+#if defined(__x86_64__) || defined(_M_X64)
+    c.bits = _mm_getcsr();
+#elif defined(__aarch64__) && defined(__GNUC__)
+    __asm__ volatile("mrs %0, fpcr" : "=r"(c.bits));
+#endif
+    return c;
+  }
+
+  // Makes this the control of the calling thread.
+  void apply() const {
+#if defined(__x86_64__) || defined(_M_X64)
+    _mm_setcsr(static_cast<unsigned int>(bits));
+#elif defined(__aarch64__) && defined(__GNUC__)
+    __asm__ volatile("msr fpcr, %0" : : "r"(bits));
+#endif
+  }
+};
 
 // Threads a call may use: the count set by setCount, else OMP_NUM_THREADS
 // or the OpenMP default capped at the processors OpenMP sees and its thread
@@ -48,17 +76,17 @@ int teamSize(int n);
 int forWork(std::int64_t work, std::int64_t perThread);
 
 // Runs body(t, n) for t = 0 .. n-1, each on its own thread when n > 1, with
-// the caller's MXCSR (rounding and denormal modes) set on every worker; in
+// the caller's floating-point control (FpControl) set on every worker; in
 // a forked child all parts run in turn on the calling thread.
 template <typename Body>
 void run(int n, Body body) {
 #if defined(GAUSSGRID_OPENMP)
   const int team = n > 1 && !inForkedChild() ? teamSize(n) : 1;
   if (team > 1) {
-    const unsigned int csr = _mm_getcsr();
+    const FpControl caller = FpControl::current();
 #pragma omp parallel num_threads(team)
     {
-      _mm_setcsr(csr);
+      caller.apply();
       const int t = omp_get_thread_num(), count = omp_get_num_threads();
       // OpenMP may grant fewer threads than asked: the granted ones share
       // the n parts among themselves.

@@ -9,8 +9,10 @@
 #include <cstdlib>
 
 #include "common/blocks.h"
+#include "common/aligned.h"
 #include "common/gridding.h"
 #include "common/threads.h"
+#include "common/warm.h"
 
 namespace gg::detail::interp {
 namespace {
@@ -19,7 +21,7 @@ namespace {
 template <typename T>
 T *allocate(std::size_t count) {
   const std::size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
-  return static_cast<T *>(std::aligned_alloc(64, bytes > 0 ? bytes : 64));
+  return static_cast<T *>(alignedAlloc(bytes > 0 ? bytes : 64, 64));
 }
 
 // Row stride of a padded grid with `cols` cells of `cellElems` elements:
@@ -70,16 +72,15 @@ void extendRows(T *cells, std::ptrdiff_t rowStride, const double *gRe, const dou
   }
 }
 
-// The padded grid and kernel table of one call, in two allocations.
+// The padded grid (kept warm between calls, common/warm.h) and kernel table
+// of one call, in two allocations.
 template <typename T>
 struct Tables {
+  warm::Lease cellsLease{warm::Slot::interpGrid};
   T *cells = nullptr;
   T *E = nullptr;
   Grid<T> grid{};
-  ~Tables() {
-    std::free(cells);
-    std::free(E);
-  }
+  ~Tables() { alignedFree(E); }
 };
 
 template <typename T>
@@ -88,7 +89,8 @@ bool makeTables(Tables<T> &t, std::int32_t M, std::int32_t N, std::int32_t w, bo
   const std::int64_t cols = static_cast<std::int64_t>(N) + 2 * w;
   const std::int64_t L = 2 * static_cast<std::int64_t>(w) + 1;
   const std::ptrdiff_t rowStride = rowStrideFor<T>(cols, complex ? 2 : 1);
-  t.cells = allocate<T>(static_cast<std::size_t>(rows * rowStride + kSlack));
+  t.cells = static_cast<T *>(
+      t.cellsLease.get(static_cast<std::size_t>(rows * rowStride + kSlack) * sizeof(T)));
   t.E = allocate<T>(static_cast<std::size_t>(L * L));
   if (t.cells == nullptr || t.E == nullptr) return false;
   t.grid = Grid<T>{t.cells, rowStride, complex, static_cast<std::int32_t>(L), t.E};
@@ -234,8 +236,8 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
   float *vRe = allocate<float>(bufferCount);
   float *vIm = allocate<float>(bufferCount);
   if (vRe == nullptr || vIm == nullptr) {
-    std::free(vRe);
-    std::free(vIm);
+    alignedFree(vRe);
+    alignedFree(vIm);
     return false;
   }
   const std::int32_t L = t.grid.L;
@@ -277,8 +279,8 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
     tRe[k] = static_cast<double>(vRe[k]);
     tIm[k] = static_cast<double>(vIm[k]);
   }
-  std::free(vRe);
-  std::free(vIm);
+  alignedFree(vRe);
+  alignedFree(vIm);
   return true;
 }
 

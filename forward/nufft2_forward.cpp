@@ -7,8 +7,11 @@
 #include "common/gridding.h"
 #include "common/threads.h"
 #include "forward/interp.h"
+#include "forward/point_order.h"
 #include "host/binding.h"
+#include "host/road.h"
 #include "host/scratch.h"
+#include "host/stage_clock.h"
 #include "host/transform_args.h"
 
 using namespace gg;
@@ -55,10 +58,39 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
   return true;
 }
 
+// The processing order into `order` (K 0-based point indices).  parts: the
+// host's "sort" of the keys, checked to be a permutation.  fft: our own
+// stable counting sort by column.
+void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
+                 std::int32_t *order) {
+  if (kFftRoad) {
+    if (!orderByColumn(xi1, K, N1, order)) s.fail("out of memory for the point buffers");
+    return;
+  }
+  mxArray *keys = s.array(K, 1, mxREAL);
+  double *key = mxGetPr(keys);
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) key[d] = sortKey(xi1[d], N1 / 2);
+  });
+  mxArray *orderVector = s.sortOrder(keys, K);
+  // seen is released before the next host call.
+  unsigned char *seen = static_cast<unsigned char *>(std::calloc(K > 0 ? K : 1, 1));
+  if (seen == nullptr) s.fail("out of memory for the point buffers");
+  const bool valid = isPermutation(orderVector, K, seen);
+  std::free(seen);
+  if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
+  const double *sorted = mxGetPr(orderVector);
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) order[d] = static_cast<std::int32_t>(sorted[d]) - 1;
+  });
+  s.release(orderVector);
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   (void)nlhs;
+  StageClock clock("nufft2_forward");
   if (nrhs < 3) fail("Input format: [xi1, xi2, data]");
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const mxArray *data = prhs[2];
@@ -77,87 +109,96 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const bool single = useSinglePrecision(kp, N1, N2, data);
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
+  clock.mark("arguments");
 
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
+  freeWarmScratchAtExit();
   Scratch s;
-  double *x1 = s.doubles(K);
-  double *x2 = s.doubles(K);
-  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for the point buffers");
 
-  // Processing order: the points by ascending key, as the host sorts them.
-  mxArray *keys = s.array(K, 1, mxREAL);
-  double *key = mxGetPr(keys);
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) key[d] = sortKey(xi1[d], N1 / 2);
-  });
-  mxArray *orderVector = s.sortOrder(keys, K);
-  // seen is released before the next host call.
-  unsigned char *seen = static_cast<unsigned char *>(std::calloc(K > 0 ? K : 1, 1));
-  if (seen == nullptr) s.fail("out of memory for the point buffers");
-  const bool valid = isPermutation(orderVector, K, seen);
-  std::free(seen);
-  if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
-  const double *order = mxGetPr(orderVector);
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) {
-      if (d + kAhead < end) {
-        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
-        prefetch(xi1 + ahead);
-        prefetch(xi2 + ahead);
-      }
-      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
-      x1[d] = reduceForward(xi1[p], N1, single);
-      x2[d] = reduceForward(xi2[p], N2, single);
-    }
-  });
+  // Processing order: the points by ascending key, as the host sorts them,
+  // or by column.
+  std::int32_t *order = s.ints(K);
+  if (order == nullptr) s.fail("out of memory for the point buffers");
+  orderPoints(s, xi1, K, N1, order);
+  clock.mark("order");
 
-  // Pre-compensated data in the centre block of the oversampled grid.
+  // Pre-compensated data in the centre block of the oversampled grid, zero
+  // elsewhere; on the fft road written already shifted.
   const std::int32_t M = 2 * N2, N = 2 * N1;
-  mxArray *G = s.array(M, N, mxCOMPLEX);
+  mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
   const double *fRe = mxGetPr(data);
   const double *fIm = mxGetPi(data);
   double *gRe = mxGetPr(G);
   double *gIm = mxGetPi(G);
-  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+  zeroFill(gRe, gIm, cells);
+  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     gRe[g] = fRe[b] * D;
     if (fIm != nullptr) gIm[g] = fIm[b] * D;
   });
+  clock.mark("precompensation");
+  mxArray *S = hostTransform(s, G, M, N, "fft2");
+  clock.mark("host");
+  if (kFftRoad) rollHalfPeriods(S, M, N);
+  clock.mark("shift");
 
-  // Each step releases its input: at most two grids are held at a time.
-  mxArray *S = s.apply("fftshift", G, M, N);
-  S = s.apply("fft2", S, M, N);
-  S = s.apply("fftshift", S, M, N);
-
-  mxArray *T = s.array(K, 1, mxCOMPLEX);
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  double *tRe = mxGetPr(T);
-  double *tIm = mxGetPi(T);
-  const bool ok = single
-      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
-      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
-  if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
-  s.release(S);
-  s.release(x1);
-  s.release(x2);
-
-  // Back into the callers' order.
-  mxArray *out = mxCreateDoubleMatrix(K, 1, mxCOMPLEX);
+  // The result: every element is written below, since the order is a
+  // permutation.  From here on no host call is made: the reduced
+  // coordinates and the values in processing order are warm scratch.
+  mxArray *out = Scratch::newUninitArray(K, 1, mxCOMPLEX);
   plhs[0] = out;
-  double *oRe = mxGetPr(out);
-  double *oIm = mxGetPi(out);
-  // The order is a permutation: the parts write disjoint elements.
+  PointBuffers positions(warm::Slot::points, K);
+  PointBuffers values(warm::Slot::values, K);
+  if (!positions.ok() || !values.ok()) {
+    positions.release();
+    values.release();
+    s.fail("out of memory for the point buffers");
+  }
+  double *x1 = positions.first(), *x2 = positions.second();
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t d = begin; d < end; ++d) {
       if (d + kAhead < end) {
-        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
-        prefetch(oRe + ahead);
-        prefetch(oIm + ahead);
+        prefetch(xi1 + order[d + kAhead]);
+        prefetch(xi2 + order[d + kAhead]);
       }
-      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
+      const std::int32_t p = order[d];
+      x1[d] = reduceForward(xi1[p], N1, single);
+      x2[d] = reduceForward(xi2[p], N2, single);
+    }
+  });
+  clock.mark("reduction");
+
+  const double *sIm = mxGetPi(S);  // null when the host returned a real array
+  double *tRe = values.first(), *tIm = values.second();
+  const bool ok = single
+      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
+      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
+  positions.release();
+  if (!ok) {
+    values.release();
+    s.fail("out of memory for the interpolation tables of the oversampled grid");
+  }
+  s.release(S);
+  clock.mark("interpolation");
+
+  // Back into the callers' order; the parts write disjoint elements.
+  double *oRe = mxGetPr(out);
+  double *oIm = mxGetPi(out);
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        prefetch(oRe + order[d + kAhead]);
+        prefetch(oIm + order[d + kAhead]);
+      }
+      const std::int32_t p = order[d];
       oRe[p] = tRe[d];
       oIm[p] = tIm[d];
     }
   });
+  values.release();
+  clock.mark("scatter");
   s.releaseAll();
+  clock.mark("release");
+  clock.print();
 }

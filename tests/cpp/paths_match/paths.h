@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bits.h"
 #include "common/simd.h"
 #include "common/threads.h"
 
@@ -60,7 +60,7 @@ void forEachPath(Body body) {
 
 inline std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
   std::vector<std::uint64_t> b(n);
-  for (std::size_t k = 0; k < n; ++k) b[k] = std::bit_cast<std::uint64_t>(p[k]);
+  for (std::size_t k = 0; k < n; ++k) b[k] = ggbits::bitsOf(p[k]);
   return b;
 }
 
@@ -72,7 +72,7 @@ inline std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
 inline long firstDifference(const std::vector<double> &a, const std::vector<double> &b) {
   if (a.size() != b.size()) return 0;
   for (std::size_t k = 0; k < a.size(); ++k)
-    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k]) &&
+    if (ggbits::bitsOf(a[k]) != ggbits::bitsOf(b[k]) &&
         !(std::isnan(a[k]) && std::isnan(b[k])))
       return static_cast<long>(k);
   return -1;
