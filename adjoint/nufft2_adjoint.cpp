@@ -32,7 +32,8 @@ std::int32_t readSize(const mxArray *a, const char *name, const char *hint) {
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("nufft2_adjoint", nlhs, 1, "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
+  if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1,
+            "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
             nrhs, prhs, plhs, kRoadName))
     return;
   StageClock clock("nufft2_adjoint");

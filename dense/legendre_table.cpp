@@ -13,7 +13,10 @@ using namespace gg;
 using namespace gg::host;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("legendre_table", nlhs, 1, "T = legendre_table(x, L)", nrhs, prhs, plhs)) return;
+  if (enter("legendre_table", simd::Family::dense, nlhs, 1,
+            "T = legendre_table(x, L)",
+            nrhs, prhs, plhs))
+    return;
   static const char *const names[] = {"x", "L"};
   requireArguments(nrhs, names);
   const std::int32_t m = denseRows(prhs[0], "x");

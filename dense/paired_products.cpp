@@ -13,7 +13,8 @@ using namespace gg;
 using namespace gg::host;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("paired_products", nlhs, 2, "[X, Y] = paired_products(A, B, P, L, w, c)",
+  if (enter("paired_products", simd::Family::dense, nlhs, 2,
+            "[X, Y] = paired_products(A, B, P, L, w, c)",
             nrhs, prhs, plhs))
     return;
   static const char *const names[] = {"A", "B", "P", "L", "w", "c"};

@@ -9,7 +9,8 @@ using namespace gg;
 using namespace gg::host;
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("truncated_product", nlhs, 1, "C = truncated_product(A, B, L)",
+  if (enter("truncated_product", simd::Family::dense, nlhs, 1,
+            "C = truncated_product(A, B, L)",
             nrhs, prhs, plhs))
     return;
   static const char *const names[] = {"A", "B", "L"};

@@ -89,7 +89,8 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("nufft2_forward", nlhs, 1, "t = nufft2_forward(xi1, xi2, data [, tol])",
+  if (enter("nufft2_forward", simd::Family::interp, nlhs, 1,
+            "t = nufft2_forward(xi1, xi2, data [, tol])",
             nrhs, prhs, plhs, kRoadName))
     return;
   StageClock clock("nufft2_forward");

@@ -182,9 +182,9 @@ inline const char *compilerText() {
 }
 
 // What this module is, for bug reports: lines "key: value" (version,
-// module, vector path, threads, compiler, and the host road of a transform
-// when `road` is given).
-inline void describeModule(char *out, std::size_t size, const char *road) {
+// module, the vector path of its kernel family, threads, compiler, and the
+// host road of a transform when `road` is given).
+inline void describeModule(char *out, std::size_t size, simd::Family family, const char *road) {
 #if defined(GAUSSGRID_THREADS)
   char threads[48];
   std::snprintf(threads, sizeof threads, "built in, %d available", threads::available());
@@ -193,18 +193,19 @@ inline void describeModule(char *out, std::size_t size, const char *road) {
 #endif
   std::snprintf(out, size,
                 "version: %s\nmodule: %s\nvector path: %s\nthreads: %s\ncompiler: %s%s%s",
-                kVersion, moduleName(), simd::name(simd::active()), threads, compilerText(),
+                kVersion, moduleName(), simd::name(simd::active(family)), threads, compilerText(),
                 road ? "\nhost road: " : "", road ? road : "");
 }
 
 // The query every entry answers instead of computing: called with the one
 // argument '-info', it returns describeModule()'s text as a char row.
-inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], const char *road) {
+inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], simd::Family family,
+                       const char *road) {
   if (nrhs != 1 || !mxIsChar(prhs[0]) || mxGetNumberOfElements(prhs[0]) != 5) return false;
   char arg[8] = "";
   if (mxGetString(prhs[0], arg, sizeof arg) != 0 || std::strcmp(arg, "-info") != 0) return false;
   char text[512];
-  describeModule(text, sizeof text, road);
+  describeModule(text, sizeof text, family, road);
   plhs[0] = mxCreateString(text);
   return true;
 }
@@ -212,9 +213,11 @@ inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], const c
 // What every entry does first: names its module for identifiers, refuses
 // more outputs than it has (`outputs`, shown as in `usage`), and reports a
 // GAUSSGRID_SIMD value that the kernels' dispatch ignored.  Returns true
-// when the call was the '-info' query, which it has answered (`road`: the
-// host road of a transform, null for the dense modules).
-[[nodiscard]] inline bool enter(const char *module, int nlhs, int outputs, const char *usage,
+// when the call was the '-info' query, which it has answered (`family`: the
+// module's kernel family; `road`: the host road of a transform, null for
+// the dense modules).
+[[nodiscard]] inline bool enter(const char *module, simd::Family family, int nlhs, int outputs,
+                                const char *usage,
                                 int nrhs, const mxArray *prhs[], mxArray *plhs[],
                                 const char *road = nullptr) {
   moduleName() = module;
@@ -225,7 +228,7 @@ inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], const c
     warnOnce("unknownSimd",
              "GAUSSGRID_SIMD = '%s' names no vector unit and is ignored; accepted values: %s",
              unknown, simd::acceptedNames());
-  return answerInfo(nrhs, prhs, plhs, road);
+  return answerInfo(nrhs, prhs, plhs, family, road);
 }
 
 // A numeric array the entries read: full double, or full single (whose

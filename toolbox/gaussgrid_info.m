@@ -5,9 +5,10 @@ function info = gaussgrid_info()
 %   info = gaussgrid_info()    returns it as a struct
 %
 %   For bug reports.  Asks each of the five modules (called with the one
-%   argument '-info') for its version, the vector path its kernels run on
-%   (scalar, sse2, avx2, ...: chosen once per process from the CPU, or
-%   forced with the environment variable GAUSSGRID_SIMD), whether threads
+%   argument '-info') for its version, the vector path its kernel family
+%   runs on (scalar, sse2, avx2, avx512 or neon: chosen for each family
+%   from the CPU, or forced with the environment variable GAUSSGRID_SIMD),
+%   whether threads
 %   were built in and how many a call may use, the compiler that built it,
 %   and for the transforms the host road (parts: the host's sort, fftshift
 %   and FFT; fft: the host's FFT alone).  The struct has the fields

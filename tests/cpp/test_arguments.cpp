@@ -56,12 +56,14 @@ std::vector<mxArray *> with(std::vector<mxArray *> args, std::size_t slot, mxArr
 struct Named {
   const char *module;
   EntryFn entry;
+  gg::simd::Family family;
 };
-const Named kAdjoint{"nufft2_adjoint", gg_entry_nufft2_adjoint};
-const Named kForward{"nufft2_forward", gg_entry_nufft2_forward};
-const Named kPaired{"paired_products", gg_entry_paired_products};
-const Named kLegendre{"legendre_table", gg_entry_legendre_table};
-const Named kProduct{"truncated_product", gg_entry_truncated_product};
+using gg::simd::Family;
+const Named kAdjoint{"nufft2_adjoint", gg_entry_nufft2_adjoint, Family::spread};
+const Named kForward{"nufft2_forward", gg_entry_nufft2_forward, Family::interp};
+const Named kPaired{"paired_products", gg_entry_paired_products, Family::dense};
+const Named kLegendre{"legendre_table", gg_entry_legendre_table, Family::dense};
+const Named kProduct{"truncated_product", gg_entry_truncated_product, Family::dense};
 
 struct ErrorCase {
   const char *what;
@@ -413,7 +415,7 @@ TEST(Arguments, EveryModuleSaysWhatItIs) {
     EXPECT_EQ(s.find("host road: ") != std::string::npos, transform) << s;
     for (const std::string &part :
          {std::string("version: ") + gg::host::kVersion, std::string("module: ") + e.module,
-          std::string("vector path: ") + gg::simd::name(gg::simd::active()),
+          std::string("vector path: ") + gg::simd::name(gg::simd::active(e.family)),
           std::string("threads: "), std::string("compiler: ")})
       EXPECT_NE(s.find(part), std::string::npos) << e.module << ": " << s;
   }
