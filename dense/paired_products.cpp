@@ -8,6 +8,7 @@
 #include "dense/dense_kernels.h"
 #include "host/binding.h"
 #include "host/dense_args.h"
+#include "host/scratch.h"
 
 using namespace gg;
 using namespace gg::host;
@@ -31,6 +32,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireOutputSize(mA, L, "X");
   requireOutputSize(mB, L, "Y");
 
+  freeWarmScratchAtExit();  // the packing panels stay warm between calls
   mxArray *X = mxCreateDoubleMatrix(mA, L, mxREAL);
   plhs[0] = X;
   double *yRe = nullptr, *yIm = nullptr;

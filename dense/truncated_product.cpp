@@ -4,6 +4,7 @@
 #include "dense/dense_kernels.h"
 #include "host/binding.h"
 #include "host/dense_args.h"
+#include "host/scratch.h"
 
 using namespace gg;
 using namespace gg::host;
@@ -21,6 +22,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
   requireOutputSize(mA, L, "C");
 
+  freeWarmScratchAtExit();  // the packing panels stay warm between calls
   mxArray *C = mxCreateDoubleMatrix(mA, L, mxREAL);
   plhs[0] = C;
   TruncatedProduct(mA, mB, L, mxGetPr(prhs[0]), mxGetPr(prhs[1]), mxGetPr(C));

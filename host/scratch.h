@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "binding.h"
+#include "common/warm.h"
 
 namespace gg::host {
 
@@ -41,6 +42,13 @@ inline void describeArray(const mxArray *a, char *out, std::size_t size) {
   if (used < size)
     std::snprintf(out + used, size - used, " %s%s array", mxIsSparse(a) ? "sparse " : "",
                   mxGetClassName(a));
+}
+
+// The kernels keep their large scratch warm between calls (common/warm.h);
+// the module frees it when the host unloads it.  Called by each call of an
+// entry whose kernels keep scratch (registering again changes nothing).
+inline void freeWarmScratchAtExit() {
+  mexAtExit([] { warm::releaseAll(); });
 }
 
 class Scratch {

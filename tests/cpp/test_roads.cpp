@@ -185,4 +185,28 @@ TEST(Roads, WarmScratchIsReusedAndFreedAtUnload) {
   standin::unloadModules();
 }
 
+// The dense products keep their packing panels warm the same way.
+TEST(WarmScratch, DenseProductsKeepTheirPanelsUntilUnload) {
+  standin::unloadModules();
+  ASSERT_EQ(gg::warm::heldBytes(), 0u);
+  const std::size_t n = 300;
+  auto product = [&] {
+    Result r = run(gg_entry_truncated_product,
+                   {matrix(n, n, uniform(n * n, -1, 1, 8)), matrix(n, n, uniform(n * n, -1, 1, 9)),
+                    scalar(static_cast<double>(n))});
+    EXPECT_FALSE(r.error) << *r.error;
+    std::vector<double> c;
+    if (!r.error) c.assign(mxGetPr(r.outputs[0]), mxGetPr(r.outputs[0]) + n * n);
+    r.destroy();
+    return c;
+  };
+  const std::vector<double> first = product();
+  const std::size_t held = gg::warm::heldBytes();
+  EXPECT_GT(held, 0u);
+  EXPECT_TRUE(sameBits(product(), first));
+  EXPECT_EQ(gg::warm::heldBytes(), held);
+  standin::unloadModules();
+  EXPECT_EQ(gg::warm::heldBytes(), 0u);
+}
+
 }  // namespace
