@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "common/simd.h"
 #include "common/threads.h"
 #include "common/warm.h"
 #include "direct_sums.h"
@@ -202,7 +203,13 @@ TEST(WarmScratch, DenseProductsKeepTheirPanelsUntilUnload) {
   };
   const std::vector<double> first = product();
   const std::size_t held = gg::warm::heldBytes();
-  EXPECT_GT(held, 0u);
+  // The reference kernels (the scalar path, and every path where no vector
+  // unit of the architecture is compiled) pack nothing.
+#if defined(__x86_64__) || defined(_M_X64)
+  if (gg::simd::active() != gg::simd::Path::scalar) {
+    EXPECT_GT(held, 0u);
+  }
+#endif
   EXPECT_TRUE(sameBits(product(), first));
   EXPECT_EQ(gg::warm::heldBytes(), held);
   standin::unloadModules();
