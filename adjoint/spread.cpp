@@ -5,49 +5,43 @@
 #include "reference/reference.h"
 
 namespace gg {
+namespace {
+
+const detail::SpreadKernels *kernelsOf(simd::Path p) {
+  static const simd::UnitTables<detail::SpreadKernels> tables = GG_UNIT_TABLES(detail::kSpread);
+  return simd::tableFor(p, tables);
+}
+
+}  // namespace
 
 bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
            const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
            double *outRe, double *outIm) {
-  switch (path) {
-#if defined(__x86_64__) || defined(_M_X64)
-    case simd::Path::avx2: return detail::Uproj_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-    case simd::Path::sse2: return detail::Uproj_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-#else
-    default: break;  // only the reference kernels on this architecture
-#endif
-    case simd::Path::scalar: break;
-  }
-  return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  const detail::SpreadKernels *k = kernelsOf(path);
+  if (k == nullptr) return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f64);
 }
 
 bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
                        std::int32_t K, const double *xr, const double *xc, double tau,
                        const double *dRe, const double *dIm, double *outRe, double *outIm) {
-  switch (path) {
-#if defined(__x86_64__) || defined(_M_X64)
-    case simd::Path::avx2:
-      return detail::Uproj_single_prec_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-    case simd::Path::sse2:
-      return detail::Uproj_single_prec_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-#else
-    default: break;  // only the reference kernels on this architecture
-#endif
-    case simd::Path::scalar: break;
-  }
-  return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  const detail::SpreadKernels *k = kernelsOf(path);
+  if (k == nullptr) return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f32);
 }
 
 bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
            const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
            double *outIm) {
-  return Uproj(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return Uproj(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm, outRe,
+               outIm);
 }
 
 bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                        const double *xr, const double *xc, double tau, const double *dRe,
                        const double *dIm, double *outRe, double *outIm) {
-  return Uproj_single_prec(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return Uproj_single_prec(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm,
+                           outRe, outIm);
 }
 
 }  // namespace gg
