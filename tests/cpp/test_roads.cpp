@@ -206,7 +206,7 @@ TEST(WarmScratch, DenseProductsKeepTheirPanelsUntilUnload) {
   // The reference kernels (the scalar path, and every path where no vector
   // unit of the architecture is compiled) pack nothing.
 #if defined(__x86_64__) || defined(_M_X64)
-  if (gg::simd::active() != gg::simd::Path::scalar) {
+  if (gg::simd::active(gg::simd::Family::dense) != gg::simd::Path::scalar) {
     EXPECT_GT(held, 0u);
   }
 #endif
