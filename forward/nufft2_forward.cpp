@@ -1,12 +1,14 @@
 // t = nufft2_forward(xi1, xi2, data [, tol])
 // K x 1 complex t_k ~ sum_{r,c} data(r, c) exp(-2 pi i (j xi2_k/N2 + i xi1_k/N1)),
 // [N2, N1] = size(data), j = r - floor(N2/2), i = c - floor(N1/2), one value
-// per element of xi1 in its element order.
+// per element of xi1 in its element order; for N2 x N1 x C data, K x C with
+// column c the transform of page c.
 #include <cstdlib>
 
 #include "common/gridding.h"
 #include "common/threads.h"
 #include "forward/interp.h"
+#include "host/batches.h"
 #include "host/binding.h"
 #include "host/scratch.h"
 #include "host/transform_args.h"
@@ -55,6 +57,56 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
   return true;
 }
 
+// One page of a batch, as a single call transforms it: pre-compensation
+// into the oversampled grid, the host's shift / FFT / shift, interpolation
+// at the points in processing order, and the values put back in the
+// callers' order into oRe, oIm (K each).  x1, x2 are the reduced positions
+// in processing order and `order` the host's order vector, shared by all
+// pages.
+void transformPage(Scratch &s, const KernelParams &kp, bool single, std::int32_t N1,
+                   std::int32_t N2, std::int32_t K, const double *x1, const double *x2,
+                   const double *order, const Column &f, double *oRe, double *oIm) {
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  mxArray *G = s.array(M, N, mxCOMPLEX);
+  double *gRe = mxGetPr(G);
+  double *gIm = mxGetPi(G);
+  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+    gRe[g] = f.re[b] * D;
+    if (f.im != nullptr) gIm[g] = f.im[b] * D;
+  });
+
+  // Each step releases its input: at most two grids are held at a time.
+  mxArray *S = s.apply("fftshift", G, M, N);
+  S = s.apply("fft2", S, M, N);
+  S = s.apply("fftshift", S, M, N);
+
+  mxArray *T = s.array(K, 1, mxCOMPLEX);
+  const double *sIm = mxGetPi(S);  // null when the host returned a real array
+  double *tRe = mxGetPr(T);
+  double *tIm = mxGetPi(T);
+  const bool ok = single
+      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
+      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
+  if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
+  s.release(S);
+
+  // Back into the callers' order.  The order is a permutation: the parts
+  // write disjoint elements.
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
+        prefetch(oRe + ahead);
+        prefetch(oIm + ahead);
+      }
+      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
+      oRe[p] = tRe[d];
+      oIm[p] = tIm[d];
+    }
+  });
+  s.release(T);
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
@@ -63,27 +115,34 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const mxArray *data = prhs[2];
   requireDenseDouble(data, "data");
-  requireMatrix(data, "data", "N2 x N1");
-  const std::int32_t N2 = rows32(data, "data"), N1 = cols32(data, "data");
+  const Pages pages = dataPages(data);
+  const std::int32_t N2 = pages.N2, N1 = pages.N1, C = pages.C;
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 3);
   requireFinitePositions(prhs[0], prhs[1], K);
   if (N1 == 0 || N2 == 0) {
     // No period to reduce into; without points the result is simply empty.
     if (K > 0) fail("data must have at least one row and one column (got %d x %d)", N2, N1);
-    plhs[0] = mxCreateDoubleMatrix(0, 1, mxCOMPLEX);
+    plhs[0] = mxCreateDoubleMatrix(0, C, mxCOMPLEX);
     return;
   }
-  const bool single = useSinglePrecision(kp, N1, N2, data);
+  const std::int64_t pageSize = std::int64_t{N1} * N2;
+  const Precisions precisions = columnPrecisions(kp, N1, N2, data, C, pageSize);
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
 
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
   Scratch s;
-  double *x1 = s.doubles(K);
-  double *x2 = s.doubles(K);
-  if (x1 == nullptr || x2 == nullptr) s.fail("out of memory for the point buffers");
+  // Reduced positions in processing order, for each precision a page
+  // takes (the single path's reduction keeps the float of each below n/2).
+  double *x1 = precisions.dbl ? s.doubles(K) : nullptr;
+  double *x2 = precisions.dbl ? s.doubles(K) : nullptr;
+  double *x1s = precisions.single ? s.doubles(K) : nullptr;
+  double *x2s = precisions.single ? s.doubles(K) : nullptr;
+  if ((precisions.dbl && (x1 == nullptr || x2 == nullptr)) ||
+      (precisions.single && (x1s == nullptr || x2s == nullptr)))
+    s.fail("out of memory for the point buffers");
 
   // Processing order: the points by ascending key, as the host sorts them.
   mxArray *keys = s.array(K, 1, mxREAL);
@@ -107,57 +166,25 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
         prefetch(xi2 + ahead);
       }
       const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
-      x1[d] = reduceForward(xi1[p], N1, single);
-      x2[d] = reduceForward(xi2[p], N2, single);
-    }
-  });
-
-  // Pre-compensated data in the centre block of the oversampled grid.
-  const std::int32_t M = 2 * N2, N = 2 * N1;
-  mxArray *G = s.array(M, N, mxCOMPLEX);
-  const double *fRe = mxGetPr(data);
-  const double *fIm = mxGetPi(data);
-  double *gRe = mxGetPr(G);
-  double *gIm = mxGetPi(G);
-  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
-    gRe[g] = fRe[b] * D;
-    if (fIm != nullptr) gIm[g] = fIm[b] * D;
-  });
-
-  // Each step releases its input: at most two grids are held at a time.
-  mxArray *S = s.apply("fftshift", G, M, N);
-  S = s.apply("fft2", S, M, N);
-  S = s.apply("fftshift", S, M, N);
-
-  mxArray *T = s.array(K, 1, mxCOMPLEX);
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  double *tRe = mxGetPr(T);
-  double *tIm = mxGetPi(T);
-  const bool ok = single
-      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
-      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
-  if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
-  s.release(S);
-  s.release(x1);
-  s.release(x2);
-
-  // Back into the callers' order.
-  mxArray *out = mxCreateDoubleMatrix(K, 1, mxCOMPLEX);
-  plhs[0] = out;
-  double *oRe = mxGetPr(out);
-  double *oIm = mxGetPi(out);
-  // The order is a permutation: the parts write disjoint elements.
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) {
-      if (d + kAhead < end) {
-        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
-        prefetch(oRe + ahead);
-        prefetch(oIm + ahead);
+      if (x1 != nullptr) {
+        x1[d] = reduceForward(xi1[p], N1, false);
+        x2[d] = reduceForward(xi2[p], N2, false);
       }
-      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
-      oRe[p] = tRe[d];
-      oIm[p] = tIm[d];
+      if (x1s != nullptr) {
+        x1s[d] = reduceForward(xi1[p], N1, true);
+        x2s[d] = reduceForward(xi2[p], N2, true);
+      }
     }
   });
+
+  mxArray *out = s.array(K, C, mxCOMPLEX);
+  for (std::int32_t c = 0; c < C; ++c) {
+    const Column f = columnOf(data, c, pageSize);
+    const bool single = columnTakesSingle(kp, N1, N2, f, pageSize);
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * K;
+    transformPage(s, kp, single, N1, N2, K, single ? x1s : x1, single ? x2s : x2, order, f,
+                  mxGetPr(out) + at, mxGetPi(out) + at);
+  }
+  plhs[0] = s.handOver(out);
   s.releaseAll();
 }

@@ -90,6 +90,20 @@ class Scratch {
     return out[1];
   }
 
+  // Holds an array the caller created; returns it.
+  mxArray *hold(mxArray *a) {
+    holdArray(a);
+    return a;
+  }
+
+  // Stops holding `a` without destroying it: the caller hands it to the
+  // host (an output).
+  mxArray *handOver(mxArray *a) {
+    for (mxArray *&slot : arrays_)
+      if (a != nullptr && slot == a) slot = nullptr;
+    return a;
+  }
+
   void release(mxArray *a) {
     for (mxArray *&slot : arrays_)
       if (a != nullptr && slot == a) {
@@ -131,8 +145,8 @@ class Scratch {
   }
 
  private:
-  // The transform entries hold at most three arrays and two blocks at a
-  // time.
+  // The transform entries hold at most four arrays (three, and the output
+  // of a batch while its columns are filled) and two blocks at a time.
   static constexpr int kArrays = 6, kBlocks = 4;
 
   void holdArray(mxArray *a) {

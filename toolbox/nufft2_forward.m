@@ -163,5 +163,5 @@ end
 %!error <xi2 must be a full \(non-sparse\) double array> nufft2_forward (1, int8 (2), ones (8))
 %!error <xi1 must contain only finite values> nufft2_forward (Inf, 2, ones (8))
 %!error <data must have at least one row and one column> nufft2_forward (1, 2, zeros (0, 3))
-%!error <data must be a 2-D array \(N2 x N1\); it has 3 dimensions> nufft2_forward (1, 2, ones (2, 3, 2))
+%!error <data must be an N2 x N1 array or an N2 x N1 x C stack of C of them; it has 4 dimensions> nufft2_forward (1, 2, ones (2, 3, 2, 2))
 %!error <tol must be a finite number with 0 < tol < 10> nufft2_forward (1, 2, ones (8), 0)

@@ -315,6 +315,12 @@ mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
   return standin::createArray(mxDOUBLE_CLASS, m, n, complexity == mxCOMPLEX, false);
 }
 
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                              mxComplexity complexity) {
+  return standin::createArray(classid, std::vector<std::size_t>(dims, dims + ndim),
+                              complexity == mxCOMPLEX, false);
+}
+
 void mxDestroyArray(mxArray *a) {
   if (a == nullptr) return;
   if (standin::live().erase(a) == 0) standin::fatal("destroying an array that is not alive");

@@ -40,6 +40,9 @@ enum mxClassID {
 struct mxArray;
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
+// Zero-filled array of any dimensions (trailing singletons dropped).
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                              mxComplexity complexity);
 void mxDestroyArray(mxArray *a);
 std::size_t mxGetM(const mxArray *a);
 std::size_t mxGetN(const mxArray *a);
