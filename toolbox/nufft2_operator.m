@@ -64,7 +64,8 @@ function A = nufft2_operator(xi1, xi2, N1, N2, tol, weights)
 %     [v, flag] = pcg(A.normal, A.rhs(y), 1e-8, 200);
 %     norm(A.image(v, 1) - x0, 'fro') / norm(x0, 'fro')   % small
 %   A radial reconstruction of several coils with density compensation is
-%   in examples/example_radial_cg.m.
+%   in examples/example_radial_cg.m (installed with the package: run
+%   example_radial_cg).
 %
 %   See also nufft2_forward, nufft2_adjoint, pcg, gmres.
 
@@ -212,6 +213,13 @@ end
 %! assert (size (Av), [2 * K, 1]);  assert (size (Au), [N1 * N2 * 2, 1]);
 %! assert (abs (Av' * u - v' * Au) <= 1e-10 * norm (Av) * norm (u));
 %! assert (A.lsqr (v, 'notransp'), A.weigh (A.forward (A.image (v, 2))));
+
+%!test
+%! ## The radial example, which the package installs, runs and meets its
+%! ## checks.
+%! if (exist ("example_radial_cg", "file"))
+%!   evalc ("example_radial_cg");
+%! end
 
 %!error <xi1 and xi2 must have the same number> nufft2_operator (1:3, 1:2, 4, 4)
 %!error <weights must hold numel\(xi1\) finite nonnegative> nufft2_operator (1:3, 1:3, 4, 4, [], [1 -1 1])
