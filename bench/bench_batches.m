@@ -11,7 +11,9 @@ function r = bench_batches(N, K, C, runs, threads)
 %   each figure is the median of `runs` (default 5).  threads sets the
 %   host's FFT threads (default 1); the modules' own threads come from
 %   OMP_NUM_THREADS in a threaded build.  Prints a markdown table and
-%   returns the medians (seconds) and their ratios.  Asserts nothing.
+%   returns the medians (seconds) and their ratios, with the host's sort of
+%   K keys and its shifts and FFT of one grid (inputs of the stage budget
+%   that build/bench/bench_batches prints).  Asserts nothing.
 
   if nargin < 1 || isempty(N), N = 256; end
   if nargin < 2 || isempty(K), K = 1e6; end
@@ -40,7 +42,16 @@ function r = bench_batches(N, K, C, runs, threads)
     end
     t(run, 4) = toc;
   end
+  % The host's stages: the sort of K keys (shared) and the shifts and FFT
+  % of one 2N x 2N grid (per column), for the stage budget of bench_batches.
+  G = complex(randn(2 * N), randn(2 * N));
+  h = zeros(runs, 2);
+  for run = 1:runs
+    tic;  [~, order] = sort(xi1);  h(run, 1) = toc;
+    tic;  S = fftshift(ifft2(fftshift(G)));  h(run, 2) = toc;
+  end
   m = median(t, 1);
+  hm = median(h, 1);
   r = struct('adjoint_batch', m(1), 'adjoint_singles', m(2), 'adjoint_ratio', m(1) / m(2), ...
              'forward_batch', m(3), 'forward_singles', m(4), 'forward_ratio', m(3) / m(4));
   printf('N = %d, K = %g, C = %d, default tol, %d runs (median), host FFT threads %d, OMP_NUM_THREADS=%s\n\n', ...
@@ -48,4 +59,7 @@ function r = bench_batches(N, K, C, runs, threads)
   printf('| transform | one call of %d coils | %d single calls | ratio |\n|---|---|---|---|\n', C, C);
   printf('| adjoint | %.3f s | %.3f s | %.2f |\n', m(1), m(2), r.adjoint_ratio);
   printf('| forward | %.3f s | %.3f s | %.2f |\n', m(3), m(4), r.forward_ratio);
+  printf('\nhost: sort of K keys %.3f s, shifts and FFT of one grid %.4f s\n', hm(1), hm(2));
+  r.sort = hm(1);
+  r.fft = hm(2);
 end

@@ -287,14 +287,16 @@ GG_AVX2 void windowSumsFloat(const Grid<float> &g, Block<float> &b) {
 
 bool Vproj_avx2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
                 const double *xc, double tau, const double *gRe, const double *gIm, double *tRe,
-                double *tIm) {
-  return interp::runVproj(4, windowSumsDouble, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm);
+                double *tIm, const void *factors) {
+  return interp::runVproj(4, windowSumsDouble, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm,
+                          factors);
 }
 
 bool Vproj_single_precision_avx2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                                  const double *xr, const double *xc, double tau, const double *gRe,
-                                 const double *gIm, double *tRe, double *tIm) {
-  return interp::runVprojSingle(8, windowSumsFloat, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm);
+                                 const double *gIm, double *tRe, double *tIm, const void *factors) {
+  return interp::runVprojSingle(8, windowSumsFloat, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm,
+                          factors);
 }
 
 }  // namespace gg::detail

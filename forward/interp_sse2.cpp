@@ -268,14 +268,16 @@ void windowSumsFloat(const Grid<float> &g, Block<float> &b) {
 
 bool Vproj_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
                 const double *xc, double tau, const double *gRe, const double *gIm, double *tRe,
-                double *tIm) {
-  return interp::runVproj(2, windowSumsDouble, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm);
+                double *tIm, const void *factors) {
+  return interp::runVproj(2, windowSumsDouble, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm,
+                          factors);
 }
 
 bool Vproj_single_precision_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                                  const double *xr, const double *xc, double tau, const double *gRe,
-                                 const double *gIm, double *tRe, double *tIm) {
-  return interp::runVprojSingle(4, windowSumsFloat, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm);
+                                 const double *gIm, double *tRe, double *tIm, const void *factors) {
+  return interp::runVprojSingle(4, windowSumsFloat, M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm,
+                          factors);
 }
 
 }  // namespace gg::detail

@@ -61,11 +61,13 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
 // into the oversampled grid, the host's shift / FFT / shift, interpolation
 // at the points in processing order, and the values put back in the
 // callers' order into oRe, oIm (K each).  x1, x2 are the reduced positions
-// in processing order and `order` the host's order vector, shared by all
+// in processing order, `factors` null or their per-point factors
+// (VprojFactors), and `order` the host's order vector, all shared by the
 // pages.
 void transformPage(Scratch &s, const KernelParams &kp, bool single, std::int32_t N1,
                    std::int32_t N2, std::int32_t K, const double *x1, const double *x2,
-                   const double *order, const Column &f, double *oRe, double *oIm) {
+                   const void *factors, const double *order, const Column &f, double *oRe,
+                   double *oIm) {
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.array(M, N, mxCOMPLEX);
   double *gRe = mxGetPr(G);
@@ -85,8 +87,8 @@ void transformPage(Scratch &s, const KernelParams &kp, bool single, std::int32_t
   double *tRe = mxGetPr(T);
   double *tIm = mxGetPi(T);
   const bool ok = single
-      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
-      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
+      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors)
+      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors);
   if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
   s.release(S);
 
@@ -177,13 +179,24 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     }
   });
 
+  // Several pages share the per-point factors of the window weights.
+  void *factors = nullptr, *factorsS = nullptr;
+  if (C > 1) {
+    if (precisions.dbl) factors = s.bytes(VprojFactorBytes(K, false));
+    if (precisions.single) factorsS = s.bytes(VprojFactorBytes(K, true));
+    if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
+      s.fail("out of memory for the point buffers");
+    if (factors != nullptr) VprojFactors(kp.w, K, x2, x1, kp.tau, false, factors);
+    if (factorsS != nullptr) VprojFactors(kp.w, K, x2s, x1s, kp.tau, true, factorsS);
+  }
+
   mxArray *out = s.array(K, C, mxCOMPLEX);
   for (std::int32_t c = 0; c < C; ++c) {
     const Column f = columnOf(data, c, pageSize);
     const bool single = columnTakesSingle(kp, N1, N2, f, pageSize);
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * K;
-    transformPage(s, kp, single, N1, N2, K, single ? x1s : x1, single ? x2s : x2, order, f,
-                  mxGetPr(out) + at, mxGetPi(out) + at);
+    transformPage(s, kp, single, N1, N2, K, single ? x1s : x1, single ? x2s : x2,
+                  single ? factorsS : factors, order, f, mxGetPr(out) + at, mxGetPi(out) + at);
   }
   plhs[0] = s.handOver(out);
   s.releaseAll();

@@ -54,6 +54,14 @@ class Scratch {
     return p;
   }
 
+  // `size` bytes (at least one), aligned like a double, from the host's
+  // allocator; null when it has none to give.
+  void *bytes(std::size_t size) {
+    void *p = mxMalloc(size > 0 ? size : 1);
+    if (p != nullptr) holdBlock(p);
+    return p;
+  }
+
   // A zero-filled rows x cols double array, held until released.
   mxArray *array(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
     mxArray *a = mxCreateDoubleMatrix(rows, cols, complexity);
@@ -146,8 +154,9 @@ class Scratch {
 
  private:
   // The transform entries hold at most four arrays (three, and the output
-  // of a batch while its columns are filled) and two blocks at a time.
-  static constexpr int kArrays = 6, kBlocks = 4;
+  // of a batch while its columns are filled) and six blocks at a time (the
+  // positions and per-point factors of a batch for both precisions).
+  static constexpr int kArrays = 6, kBlocks = 8;
 
   void holdArray(mxArray *a) {
     if (a == nullptr) return;
