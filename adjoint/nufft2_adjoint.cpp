@@ -27,15 +27,17 @@ std::int32_t readSize(const mxArray *a, const char *name) {
 // One column of a batch, as a single call transforms it: spreading onto
 // the oversampled grid, the host's shift / inverse FFT / shift, and the
 // deconvolved centre block into the output planes oRe, oIm (N2 x N1).
-// x1, x2 are the reduced positions, shared by all columns.
+// x1, x2 are the reduced positions and `factors` null or their per-sample
+// factors (UprojFactors), shared by all columns.
 void transformColumn(Scratch &s, const KernelParams &kp, bool single, std::int32_t N1,
                      std::int32_t N2, std::int32_t K, const double *x1, const double *x2,
-                     const Column &d, double *oRe, double *oIm) {
+                     const void *factors, const Column &d, double *oRe, double *oIm) {
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.array(M, N, mxCOMPLEX);
   const bool ok = single
-      ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G), mxGetPi(G))
-      : Uproj(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G), mxGetPi(G));
+      ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G), mxGetPi(G),
+                          factors)
+      : Uproj(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G), mxGetPi(G), factors);
   if (!ok) s.fail("out of memory for the %d x %d oversampled grid", M, N);
 
   // Each step releases its input: at most two grids are held at a time.
@@ -66,7 +68,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 5);
   requireFinitePositions(prhs[0], prhs[1], K);
-  columnPrecisions(kp, N1, N2, prhs[2], C, K);
+  const Precisions precisions = columnPrecisions(kp, N1, N2, prhs[2], C, K);
 
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
@@ -83,11 +85,24 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     }
   });
 
+  // Several columns share the per-sample factors of the window weights.
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  void *factors = nullptr, *factorsS = nullptr;
+  if (C > 1) {
+    if (precisions.dbl) factors = s.bytes(UprojFactorBytes(K, false));
+    if (precisions.single) factorsS = s.bytes(UprojFactorBytes(K, true));
+    if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
+      s.fail("out of memory for %d positions", K);
+    if (factors != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, false, factors);
+    if (factorsS != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, true, factorsS);
+  }
+
   mxArray *out = batchOutput(s, N2, N1, C);
   const std::ptrdiff_t page = static_cast<std::ptrdiff_t>(N1) * N2;
   for (std::int32_t c = 0; c < C; ++c) {
     const Column d = columnOf(prhs[2], c, K);
-    transformColumn(s, kp, columnTakesSingle(kp, N1, N2, d, K), N1, N2, K, x1, x2, d,
+    const bool single = columnTakesSingle(kp, N1, N2, d, K);
+    transformColumn(s, kp, single, N1, N2, K, x1, x2, single ? factorsS : factors, d,
                     mxGetPr(out) + c * page, mxGetPi(out) + c * page);
   }
   plhs[0] = s.handOver(out);

@@ -64,14 +64,16 @@ struct Lanes32 {
 
 bool Uproj_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
                 const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-                double *outIm) {
-  return spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, &spreadAny<Lanes64>);
+                double *outIm, const void *factors) {
+  return spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, &spreadAny<Lanes64>,
+                        factors);
 }
 
 bool Uproj_single_prec_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                             const double *xr, const double *xc, double tau, const double *dRe,
-                            const double *dIm, double *outRe, double *outIm) {
-  return spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, &spreadAny<Lanes32>);
+                            const double *dIm, double *outRe, double *outIm, const void *factors) {
+  return spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, &spreadAny<Lanes32>,
+                        factors);
 }
 
 }  // namespace gg::detail
