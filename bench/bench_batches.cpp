@@ -116,7 +116,10 @@ int main(int argc, char **argv) {
 
   // Shared: reduction (and sort, forward), per-point factors.  Per column:
   // the window loops (their weights included), the grid's fixed work, the
-  // host FFT.  `ideal` takes the factors out of every column but one.
+  // host FFT.  `ideal` takes the factors out of every column but one (as
+  // the entries do); the last rows ask what window loops that share more
+  // (the weights of each cell, a layout of the columns side by side) would
+  // have to reach.
   const double windowsA = spread - spreadEmpty - factors, windowsF = interp - interpEmpty - factors;
   const double singleA = reduce + spread + fftSeconds;
   const double singleF = sortSeconds + reduce + interp + fftSeconds;
@@ -134,15 +137,15 @@ int main(int argc, char **argv) {
               interpEmpty);
   std::printf("| shifts and FFT, host | %.3f | %.3f |\n\n", fftSeconds, fftSeconds);
   std::printf("| bound on batch / %d singles | adjoint | forward |\n|---|---|---|\n", C);
-  std::printf("| points' work shared (this build) | %.2f | %.2f |\n", batchA / (C * singleA),
+  std::printf("| points' work shared, factors per column | %.2f | %.2f |\n", batchA / (C * singleA),
               batchF / (C * singleF));
-  std::printf("| and the factors shared | %.2f | %.2f |\n", idealA / (C * singleA),
+  std::printf("| and the factors shared (this build) | %.2f | %.2f |\n", idealA / (C * singleA),
               idealF / (C * singleF));
   for (double share : {0.64, 0.5}) {
     const double a = reduce + factors + C * (spread - factors - windowsA * (1 - share) + fftSeconds);
     const double f = sortSeconds + reduce + factors +
                      C * (interp - factors - windowsF * (1 - share) + fftSeconds);
-    std::printf("| and window loops at %.2fx | %.2f | %.2f |\n", share, a / (C * singleA),
+    std::printf("| and window loops %.2fx as fast | %.2f | %.2f |\n", share, a / (C * singleA),
                 f / (C * singleF));
   }
   return 0;

@@ -62,12 +62,12 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
 // at the points in processing order, and the values put back in the
 // callers' order into oRe, oIm (K each).  x1, x2 are the reduced positions
 // in processing order, `factors` null or their per-point factors
-// (VprojFactors), and `order` the host's order vector, all shared by the
-// pages.
+// (VprojFactors), `order` the host's order vector and T the complex K x 1
+// array of the values in processing order, all shared by the pages.
 void transformPage(Scratch &s, const KernelParams &kp, bool single, std::int32_t N1,
                    std::int32_t N2, std::int32_t K, const double *x1, const double *x2,
-                   const void *factors, const double *order, const Column &f, double *oRe,
-                   double *oIm) {
+                   const void *factors, const double *order, const Column &f, mxArray *T,
+                   double *oRe, double *oIm) {
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.array(M, N, mxCOMPLEX);
   double *gRe = mxGetPr(G);
@@ -82,7 +82,6 @@ void transformPage(Scratch &s, const KernelParams &kp, bool single, std::int32_t
   S = s.apply("fft2", S, M, N);
   S = s.apply("fftshift", S, M, N);
 
-  mxArray *T = s.array(K, 1, mxCOMPLEX);
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
   double *tRe = mxGetPr(T);
   double *tIm = mxGetPi(T);
@@ -106,7 +105,6 @@ void transformPage(Scratch &s, const KernelParams &kp, bool single, std::int32_t
       oIm[p] = tIm[d];
     }
   });
-  s.release(T);
 }
 
 }  // namespace
@@ -191,12 +189,14 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
 
   mxArray *out = s.array(K, C, mxCOMPLEX);
+  mxArray *T = s.array(K, 1, mxCOMPLEX);
   for (std::int32_t c = 0; c < C; ++c) {
     const Column f = columnOf(data, c, pageSize);
     const bool single = columnTakesSingle(kp, N1, N2, f, pageSize);
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * K;
     transformPage(s, kp, single, N1, N2, K, single ? x1s : x1, single ? x2s : x2,
-                  single ? factorsS : factors, order, f, mxGetPr(out) + at, mxGetPi(out) + at);
+                  single ? factorsS : factors, order, f, T, mxGetPr(out) + at,
+                  mxGetPi(out) + at);
   }
   plhs[0] = s.handOver(out);
   s.releaseAll();
