@@ -88,12 +88,12 @@ inline bool columnTakesSingle(const KernelParams &kp, std::int32_t N1, std::int3
   return useSinglePrecision(kp, N1, N2, col.re, col.im, count, false);
 }
 
-// A complex rows x cols output, or rows x cols x C for a batch, held in s
-// until it is handed to the host.
+// A complex rows x cols output, or rows x cols x C for a batch (C = 0
+// included), held in s until it is handed to the host.
 inline mxArray *batchOutput(Scratch &s, std::int32_t rows, std::int32_t cols, std::int32_t C) {
   const mwSize dims[3] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols),
                           static_cast<mwSize>(C)};
-  return s.hold(mxCreateNumericArray(C > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX));
+  return s.hold(mxCreateNumericArray(C != 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX));
 }
 
 }  // namespace gg::host

@@ -205,6 +205,12 @@ TEST(Batches, ShapesAndErrors) {
   ASSERT_FALSE(one.error) << *one.error;
   EXPECT_EQ(mxGetNumberOfElements(one.outputs[0]), std::size_t{N1} * N2 * 3);
   one.destroy();
+  // K x 0 samples: no pages.
+  Result noPages = adj(matrix(K, 0, {}));
+  ASSERT_FALSE(noPages.error) << *noPages.error;
+  ASSERT_EQ(mxGetNumberOfDimensions(noPages.outputs[0]), 3u);
+  EXPECT_EQ(mxGetDimensions(noPages.outputs[0])[2], 0u);
+  noPages.destroy();
   // No points and no samples, whatever the shape: one zero page.
   Result none = run(gg_entry_nufft2_adjoint,
                     {matrix(0, 1, {}), matrix(0, 1, {}), matrix(0, 3, {}), scalar(N1), scalar(N2)});
