@@ -28,14 +28,15 @@ inline Column columnOf(const mxArray *a, std::int32_t c, std::int64_t count) {
 }
 
 // Samples of the adjoint: K values in an array of any shape are one column
-// (so are no values without points); otherwise a K x C matrix is C
-// columns.  Returns C; a count that fits neither raises the fixed size
+// (so are no values without points); otherwise a K x C matrix with C > 1
+// is C columns.  Returns C; a count that fits neither raises the fixed size
 // message (arrays of more than two dimensions, which cannot be K x C, get
 // their own).
 inline std::int32_t sampleColumns(const mxArray *data, std::int32_t K) {
   if (elementCount(data) == K) return 1;
   const bool matrix = mxGetNumberOfDimensions(data) == 2;
-  if (matrix && mxGetM(data) == static_cast<std::size_t>(K)) return cols32(data, "data");
+  if (matrix && mxGetM(data) == static_cast<std::size_t>(K) && mxGetN(data) > 1)
+    return cols32(data, "data");
   if (!matrix)
     fail("data must be a vector of numel(xi1) samples or a numel(xi1) x C matrix of C "
          "columns; it has %lld dimensions",
@@ -88,12 +89,12 @@ inline bool columnTakesSingle(const KernelParams &kp, std::int32_t N1, std::int3
   return useSinglePrecision(kp, N1, N2, col.re, col.im, count, false);
 }
 
-// A complex rows x cols output, or rows x cols x C for a batch (C = 0
-// included), held in s until it is handed to the host.
+// A complex rows x cols output, or rows x cols x C for a batch, held in s
+// until it is handed to the host.
 inline mxArray *batchOutput(Scratch &s, std::int32_t rows, std::int32_t cols, std::int32_t C) {
   const mwSize dims[3] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols),
                           static_cast<mwSize>(C)};
-  return s.hold(mxCreateNumericArray(C != 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX));
+  return s.hold(mxCreateNumericArray(C > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX));
 }
 
 }  // namespace gg::host

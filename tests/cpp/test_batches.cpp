@@ -205,12 +205,6 @@ TEST(Batches, ShapesAndErrors) {
   ASSERT_FALSE(one.error) << *one.error;
   EXPECT_EQ(mxGetNumberOfElements(one.outputs[0]), std::size_t{N1} * N2 * 3);
   one.destroy();
-  // K x 0 samples: no pages.
-  Result noPages = adj(matrix(K, 0, {}));
-  ASSERT_FALSE(noPages.error) << *noPages.error;
-  ASSERT_EQ(mxGetNumberOfDimensions(noPages.outputs[0]), 3u);
-  EXPECT_EQ(mxGetDimensions(noPages.outputs[0])[2], 0u);
-  noPages.destroy();
   // No points and no samples, whatever the shape: one zero page.
   Result none = run(gg_entry_nufft2_adjoint,
                     {matrix(0, 1, {}), matrix(0, 1, {}), matrix(0, 3, {}), scalar(N1), scalar(N2)});
@@ -234,6 +228,8 @@ TEST(Batches, ShapesAndErrors) {
       {"adjoint K+1 rows", [&] { return adj(matrix(K + 1, 2, std::vector<double>(2 * K + 2))); },
        "Inconsistent size of positions and data"},
       {"adjoint 2K samples as a row", [&] { return adj(matrix(1, 2 * K, v)); },
+       "Inconsistent size of positions and data"},
+      {"adjoint K x 0", [&] { return adj(matrix(K, 0, {})); },
        "Inconsistent size of positions and data"},
       {"adjoint K x 2 x 2", [&] { return adj(ndArray({K, 2, 2}, std::vector<double>(4 * K))); },
        "data must be a vector of numel(xi1) samples or a numel(xi1) x C matrix of C columns; "
