@@ -24,7 +24,7 @@ struct Tolerance {
 };
 
 // An empty (or missing) tol is the default; otherwise tol must be a finite
-// number with 0 < tol < 10 whose tenth is a positive double.
+// number with 1e-20 <= tol < 10.
 inline Tolerance judgeTolerance(Call &call, int slot) {
   Tolerance t;
   if (static_cast<int>(call.args.size()) <= slot || call.args[slot].count() == 0) return t;
@@ -37,6 +37,8 @@ inline Tolerance judgeTolerance(Call &call, int slot) {
   if (a.count() > 1) call.mayFail("tol has several elements");
   if (!(std::isfinite(t.value) && t.value > 0.0 && t.value < 10.0) || !(t.value / 10.0 > 0.0))
     call.mustFail("tol outside (0, 10)");
+  else if (t.value < 1e-20)
+    call.mustFail("tol below 1e-20");
   return t;
 }
 
