@@ -11,10 +11,14 @@ bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std:
            const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
            double *outRe, double *outIm, const void *factors) {
   switch (path) {
+#if defined(__x86_64__) || defined(_M_X64)
     case simd::Path::avx2:
       return detail::Uproj_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, factors);
     case simd::Path::sse2:
       return detail::Uproj_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, factors);
+#else
+    default: (void)factors; break;  // only the reference kernels on this architecture
+#endif
     case simd::Path::scalar: break;
   }
   // The reference kernels compute the factors themselves: the same ones.
@@ -26,12 +30,16 @@ bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int
                        const double *dRe, const double *dIm, double *outRe, double *outIm,
                        const void *factors) {
   switch (path) {
+#if defined(__x86_64__) || defined(_M_X64)
     case simd::Path::avx2:
       return detail::Uproj_single_prec_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm,
                                             factors);
     case simd::Path::sse2:
       return detail::Uproj_single_prec_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm,
                                             factors);
+#else
+    default: (void)factors; break;  // only the reference kernels on this architecture
+#endif
     case simd::Path::scalar: break;
   }
   return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);

@@ -12,7 +12,10 @@
 // done.
 #include "adjoint/spread_grid.h"
 
+#if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
+#define GG_SPREAD_GRID_SSE2 1
+#endif
 
 #include <cmath>
 #include <cstdlib>
@@ -65,37 +68,46 @@ void fillTable(float *E, std::ptrdiff_t lead, std::int32_t w, double tau, double
           static_cast<float>(std::exp(static_cast<double>(qq * qq + pp * pp) * negTau));
 }
 
-// --- Element-wise column work (SSE2, the baseline). ---
+// --- Element-wise column work (SSE2, the x86-64 baseline; elsewhere the
+// element loops alone, the same operations). ---
 
 void addInto(double *dst, const double *src, std::ptrdiff_t n) {
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
   for (; i + 2 <= n; i += 2)
     _mm_storeu_pd(dst + i, _mm_add_pd(_mm_loadu_pd(dst + i), _mm_loadu_pd(src + i)));
+#endif
   for (; i < n; ++i) dst[i] += src[i];
 }
 
 void addInto(float *dst, const float *src, std::ptrdiff_t n) {
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
   for (; i + 4 <= n; i += 4)
     _mm_storeu_ps(dst + i, _mm_add_ps(_mm_loadu_ps(dst + i), _mm_loadu_ps(src + i)));
+#endif
   for (; i < n; ++i) dst[i] += src[i];
 }
 
 void scaleOut(double *out, const double *src, std::ptrdiff_t n, double s) {
-  const __m128d vs = _mm_set1_pd(s);
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
+  const __m128d vs = _mm_set1_pd(s);
   for (; i + 2 <= n; i += 2) _mm_storeu_pd(out + i, _mm_mul_pd(_mm_loadu_pd(src + i), vs));
+#endif
   for (; i < n; ++i) out[i] = src[i] * s;
 }
 
 void scaleOut(double *out, const float *src, std::ptrdiff_t n, double s) {
-  const __m128d vs = _mm_set1_pd(s);
   std::ptrdiff_t i = 0;
+#if defined(GG_SPREAD_GRID_SSE2)
+  const __m128d vs = _mm_set1_pd(s);
   for (; i + 4 <= n; i += 4) {
     const __m128 x = _mm_loadu_ps(src + i);
     _mm_storeu_pd(out + i, _mm_mul_pd(_mm_cvtps_pd(x), vs));
     _mm_storeu_pd(out + i + 2, _mm_mul_pd(_mm_cvtps_pd(_mm_movehl_ps(x, x)), vs));
   }
+#endif
   for (; i < n; ++i) out[i] = static_cast<double>(src[i]) * s;
 }
 

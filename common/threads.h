@@ -9,35 +9,84 @@
 
 #if defined(GAUSSGRID_THREADS) && defined(_OPENMP)
 #include <omp.h>
-#include <xmmintrin.h>
 #define GAUSSGRID_OPENMP 1
+#endif
+#if defined(__x86_64__) || defined(_M_X64)
+#include <xmmintrin.h>
 #endif
 
 namespace gg::threads {
 
+// The floating-point control of the calling thread, which a new or pooled
+// worker does not share: MXCSR on x86-64, FPCR on aarch64 (rounding mode,
+// flush-to-zero and denormal modes); nothing elsewhere.
+struct FpControl {
+  std::uint64_t bits = 0;
+
+  static FpControl current() {
+    FpControl c;
+#if defined(__x86_64__) || defined(_M_X64)
+    c.bits = _mm_getcsr();
+#elif defined(__aarch64__) && defined(__GNUC__)
+    __asm__ volatile("mrs %0, fpcr" : "=r"(c.bits));
+#endif
+    return c;
+  }
+
+  // Makes this the control of the calling thread.
+  void apply() const {
+#if defined(__x86_64__) || defined(_M_X64)
+    _mm_setcsr(static_cast<unsigned int>(bits));
+#elif defined(__aarch64__) && defined(__GNUC__)
+    __asm__ volatile("msr fpcr, %0" : : "r"(bits));
+#endif
+  }
+};
+
 // Threads a call may use: the count set by setCount, else OMP_NUM_THREADS
-// or the OpenMP default; always 1 in a build without threads.
+// or the OpenMP default capped at the processors OpenMP sees and its thread
+// limit (OMP_THREAD_LIMIT); always 1 in a build without threads and in the
+// child of a fork.
 int available();
 
+// Largest count setCount accepts.
+constexpr int kMaxForced = 256;
+
 // Makes available() and forWork() return n (n <= 0: back to the OpenMP
-// default), also beyond the core count; for tests and benchmarks.
+// default), also beyond the core count, up to kMaxForced; for tests and
+// benchmarks.  A forked child still runs on one thread.
 void setCount(int n);
+
+// Whether this process is the child of a fork made after the module was
+// loaded (threaded builds on POSIX systems; false otherwise).
+bool inForkedChild();
+
+// How many of n threads (the caller's included) a parallel region can be
+// given: n when a team that large has started in this module before or n
+// threads can be created now (found by starting them and letting them end),
+// otherwise half of those that could be, at least 1.  An OpenMP runtime
+// that fails to create a thread ends the process, so no region asks for
+// more.
+int teamSize(int n);
 
 // Threads for a piece of work of about `work` elementary steps: 1 below
 // `perThread` steps, otherwise at most one thread per `perThread` steps,
 // capped at available().  After setCount(n) it returns n for any work.
+// Always at least 1.
 int forWork(std::int64_t work, std::int64_t perThread);
 
 // Runs body(t, n) for t = 0 .. n-1, each on its own thread when n > 1, with
-// the caller's MXCSR (rounding and denormal modes) set on every worker.
+// the caller's floating-point control (FpControl) set on every worker; in
+// a forked child all parts run in turn on the calling thread.
 template <typename Body>
 void run(int n, Body body) {
 #if defined(GAUSSGRID_OPENMP)
-  if (n > 1) {
-    const unsigned int csr = _mm_getcsr();
-#pragma omp parallel num_threads(n)
+  const int team = n > 1 && !inForkedChild() ? teamSize(n) : 1;
+  if (team > 1) {
+    const FpControl caller = FpControl::current();
+#pragma omp parallel num_threads(team)
     {
-      _mm_setcsr(csr);
+      caller.apply();
       const int t = omp_get_thread_num(), count = omp_get_num_threads();
       // OpenMP may grant fewer threads than asked: the granted ones share
       // the n parts among themselves.

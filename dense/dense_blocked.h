@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "common/aligned.h"
 #include "common/threads.h"
 
 namespace gg::detail::blocked {
@@ -59,9 +60,9 @@ class Scratch {
  public:
   explicit Scratch(std::size_t doubles) {
     const std::size_t bytes = (doubles * sizeof(double) + 63) / 64 * 64;
-    p_ = static_cast<double *>(bytes ? std::aligned_alloc(64, bytes) : nullptr);
+    p_ = static_cast<double *>(bytes ? alignedAlloc(bytes, 64) : nullptr);
   }
-  ~Scratch() { std::free(p_); }
+  ~Scratch() { alignedFree(p_); }
   Scratch(const Scratch &) = delete;
   Scratch &operator=(const Scratch &) = delete;
   double *get() const { return p_; }

@@ -11,10 +11,14 @@ bool Vproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std:
            const double *xr, const double *xc, double tau, const double *gRe, const double *gIm,
            double *tRe, double *tIm, const void *factors) {
   switch (path) {
+#if defined(__x86_64__) || defined(_M_X64)
     case simd::Path::avx2:
       return detail::Vproj_avx2(M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm, factors);
     case simd::Path::sse2:
       return detail::Vproj_sse2(M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm, factors);
+#else
+    default: (void)factors; break;  // only the reference kernels on this architecture
+#endif
     case simd::Path::scalar: break;
   }
   // The reference kernels compute the factors themselves: the same ones.
@@ -26,12 +30,16 @@ bool Vproj_single_precision(simd::Path path, std::int32_t M, std::int32_t N, std
                        const double *gRe, const double *gIm, double *tRe, double *tIm,
                        const void *factors) {
   switch (path) {
+#if defined(__x86_64__) || defined(_M_X64)
     case simd::Path::avx2:
       return detail::Vproj_single_precision_avx2(M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm,
                                                  factors);
     case simd::Path::sse2:
       return detail::Vproj_single_precision_sse2(M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm,
                                                  factors);
+#else
+    default: (void)factors; break;  // only the reference kernels on this architecture
+#endif
     case simd::Path::scalar: break;
   }
   return ref::Vproj_single_precision(M, N, w, K, xr, xc, tau, gRe, gIm, tRe, tIm);

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "common/blocks.h"
+#include "common/aligned.h"
 #include "common/gridding.h"
 #include "common/threads.h"
 
@@ -18,7 +20,7 @@ namespace {
 template <typename T>
 T *allocate(std::size_t count) {
   const std::size_t bytes = (count * sizeof(T) + 63) / 64 * 64;
-  return static_cast<T *>(std::aligned_alloc(64, bytes > 0 ? bytes : 64));
+  return static_cast<T *>(alignedAlloc(bytes > 0 ? bytes : 64, 64));
 }
 
 // Row stride of a padded grid with `cols` cells of `cellElems` elements:
@@ -76,8 +78,8 @@ struct Tables {
   T *E = nullptr;
   Grid<T> grid{};
   ~Tables() {
-    std::free(cells);
-    std::free(E);
+    alignedFree(cells);
+    alignedFree(E);
   }
 };
 
@@ -177,12 +179,13 @@ template <typename T, typename Fill, typename Store>
 void forBlocks(std::int32_t k0, std::int32_t k1, Fill &fill, WindowSums<T> sums,
                const Grid<T> &grid, Store &store) {
   Block<T> b;
-  for (std::int32_t k = k0; k < k1; k += kBlock) {
-    const int count = std::min<std::int32_t>(kBlock, k1 - k);
+  forEachBlock(k0, k1, kBlock, [&](std::int64_t start, std::int64_t n) {
+    const auto k = static_cast<std::int32_t>(start);
+    const int count = static_cast<int>(n);
     fill(b, k, count);
     sums(grid, b);
     store(b, k, count);
-  }
+  });
 }
 
 }  // namespace
@@ -264,8 +267,8 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
   float *vRe = allocate<float>(bufferCount);
   float *vIm = allocate<float>(bufferCount);
   if (vRe == nullptr || vIm == nullptr) {
-    std::free(vRe);
-    std::free(vIm);
+    alignedFree(vRe);
+    alignedFree(vIm);
     return false;
   }
   const std::int32_t L = t.grid.L;
@@ -309,8 +312,8 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
     tRe[k] = static_cast<double>(vRe[k]);
     tIm[k] = static_cast<double>(vIm[k]);
   }
-  std::free(vRe);
-  std::free(vIm);
+  alignedFree(vRe);
+  alignedFree(vIm);
   return true;
 }
 

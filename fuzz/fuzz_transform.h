@@ -24,7 +24,7 @@ struct Tolerance {
 };
 
 // An empty (or missing) tol is the default; otherwise tol must be a finite
-// number with 1e-20 <= tol < 10.
+// number with 1e-20 <= tol < 10 (whose tenth is then a positive double).
 inline Tolerance judgeTolerance(Call &call, int slot) {
   Tolerance t;
   if (static_cast<int>(call.args.size()) <= slot || call.args[slot].count() == 0) return t;

@@ -105,10 +105,11 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
 // The path of a transform of the samples re, im (n of them; im null:
 // real): single precision when the tolerance allows it, every half period
 // is a float and floats carry the samples; double otherwise.  Taking the
-// single path where its expected error exceeds ten times tol raises the
-// host warning gaussgrid:singlePrecisionAccuracy when `warn` is set
-// (results are the same either way).  Called with `warn` before anything
-// is allocated: a host may turn the warning into an error.
+// single path where its expected error exceeds ten times tol, or at
+// tol >= 1 (no accuracy at all), raises the host warning
+// gaussgrid:singlePrecisionAccuracy when `warn` is set (results are the
+// same either way).  Called with `warn` before anything is allocated: a
+// host may turn the warning into an error.
 inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
                                const double *re, const double *im, std::int64_t n,
                                bool warn = true) {
@@ -117,7 +118,7 @@ inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int3
   if (!single || !warn) return single;
   const double tol = 10.0 * p.eps;
   const double expected = singlePrecisionRounding(n1, n2);
-  if (expected > 10.0 * tol)
+  if (expected > 10.0 * tol || tol >= 1.0)
     mexWarnMsgIdAndTxt("gaussgrid:singlePrecisionAccuracy",
                        "tol = %g on a %d x %d grid takes the single-precision path, whose error "
                        "is about %.1e; a tol below 1e-7 selects double precision",

@@ -112,6 +112,13 @@ function varargout = nufft2_adjoint(varargin)
 %   A host function that raises an error ends the call with its own
 %   message.  Whatever ends the call, it leaves no memory behind.
 %
+%   Threads: F has the same bits for every thread count of the module (a
+%   build with GAUSSGRID_THREADS splits large calls across up to
+%   OMP_NUM_THREADS threads, never more than the processors; in a forked
+%   process a call runs on its calling thread).  The host's ifft2 is not
+%   covered: Octave's FFT threads follow OMP_NUM_THREADS as well and may
+%   change the last bits for some sizes; fftw('threads', n) pins them.
+%
 %   Example: compare with the direct sum
 %     K = 300;  N1 = 16;  N2 = 12;
 %     xi1 = (rand(K, 1) - 0.5) * N1;  xi2 = (rand(K, 1) - 0.5) * N2;

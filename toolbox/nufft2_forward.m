@@ -112,6 +112,13 @@ function varargout = nufft2_forward(varargin)
 %   A host function that raises an error ends the call with its own
 %   message.  Whatever ends the call, it leaves no memory behind.
 %
+%   Threads: t has the same bits for every thread count of the module (a
+%   build with GAUSSGRID_THREADS splits large calls across up to
+%   OMP_NUM_THREADS threads, never more than the processors; in a forked
+%   process a call runs on its calling thread).  The host's fft2 is not
+%   covered: Octave's FFT threads follow OMP_NUM_THREADS as well and may
+%   change the last bits for some sizes; fftw('threads', n) pins them.
+%
 %   Example: compare with the direct sum
 %     N1 = 16;  N2 = 12;  K = 300;
 %     f = randn(N2, N1) + 1i * randn(N2, N1);

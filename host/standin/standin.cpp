@@ -3,7 +3,9 @@
 // ascending, NaN last), with the faults of Behaviour.
 #include "standin.h"
 
+#if defined(GAUSSGRID_STANDIN_FFTW)
 #include <fftw3.h>
+#endif
 
 #include <algorithm>
 #include <cstdarg>
@@ -141,6 +143,11 @@ mxArray *fft2(const mxArray *in, bool inverse) {
   const std::size_t m = in->dims[0], n = in->dims[1];
   mxArray *out = copyShape(in, true);
   if (m == 0 || n == 0) return out;
+#if !defined(GAUSSGRID_STANDIN_FFTW)
+  // A stand-in built without FFTW (Windows) serves the dense entries only.
+  (void)inverse;
+  fatal("this stand-in host was built without FFTW and has no FFT");
+#else
   std::vector<double> zeros;
   double *ri = in->re;
   double *ii = in->im;
@@ -168,6 +175,7 @@ mxArray *fft2(const mxArray *in, bool inverse) {
       out->im[i] *= scale;
     }
   }
+#endif
   return out;
 }
 

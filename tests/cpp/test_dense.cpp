@@ -3,12 +3,12 @@
 // of L, empty and surplus parts, ignored imaginary planes, bad inputs.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <functional>
 #include <random>
 
+#include "bits.h"
 #include "direct_sums.h"
 
 using namespace ggtest;
@@ -42,7 +42,7 @@ mxArray *array(const Mat &a) { return matrix(a.m, a.n, a.re, a.im); }
 
 std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
   std::vector<std::uint64_t> b(n);
-  for (std::size_t k = 0; k < n; ++k) b[k] = std::bit_cast<std::uint64_t>(p[k]);
+  for (std::size_t k = 0; k < n; ++k) b[k] = ggbits::bitsOf(p[k]);
   return b;
 }
 

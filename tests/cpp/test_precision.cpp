@@ -166,6 +166,9 @@ TEST(Precision, WarningWhereTheFloatPathMissesTol) {
       {Transform::adjoint, 16, 12, 1e39, 1e-7, nullptr},  // double path
       {Transform::forward, 16, 12, 1.0, 9.9e-8, nullptr},
       {Transform::adjoint, 16, 12, 1.0, -1, nullptr},
+      {Transform::forward, 16, 12, 1.0, 1.0, "about 3.0e-06"},  // no accuracy from tol = 1 on
+      {Transform::adjoint, 16, 12, 1.0, 9.99, "about 3.0e-06"},
+      {Transform::adjoint, 16, 12, 1.0, 0.99, nullptr},
   };
   for (const Case &c : cases) {
     const Problem p = makeProblem(c.t, c.N1, c.N2, 20, 3);

@@ -4,7 +4,6 @@
 // change of order or grouping of the sums shows), and in every input signed
 // zeros, infinities, NaNs of both signs and with payloads, denormals and
 // values whose products underflow or overflow.
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bits.h"
 #include "dense/dense_kernels.h"
 #include "paths.h"
 #include "reference/reference.h"
@@ -51,8 +51,8 @@ class Values {
         -std::numeric_limits<double>::infinity(),
         std::numeric_limits<double>::quiet_NaN(),
         -std::numeric_limits<double>::quiet_NaN(),
-        std::bit_cast<double>(std::uint64_t(0x7ff80000deadbeef)),  // payload
-        std::bit_cast<double>(std::uint64_t(0xfff4000000000001)),  // signalling
+        ggbits::fromBits(std::uint64_t(0x7ff80000deadbeef)),  // payload
+        ggbits::fromBits(std::uint64_t(0xfff4000000000001)),  // signalling
         std::numeric_limits<double>::denorm_min(),
         -3 * std::numeric_limits<double>::denorm_min(),
         std::ldexp(1.0, -1030),   // denormal
@@ -72,7 +72,7 @@ class Values {
 
 // A value no kernel writes: outputs start with it to show unwritten
 // elements (it is not a NaN).
-const double kUnwritten = std::bit_cast<double>(std::uint64_t(0x7fe0dead0000beefULL));
+const double kUnwritten = ggbits::fromBits(std::uint64_t(0x7fe0dead0000beefULL));
 
 std::string shape(std::initializer_list<std::int32_t> dims) {
   std::string s;

@@ -111,8 +111,8 @@ struct Precision {
   PathKernel path;
 };
 
-const Precision kDouble{"double", false, 12, gg::ref::Vproj, gg::Vproj};
-const Precision kSingle{"single", true, 8, gg::ref::Vproj_single_precision,
+const Precision kDouble{"double", false, ggpaths::kMaxDoubleHalfWidth, gg::ref::Vproj, gg::Vproj};
+const Precision kSingle{"single", true, ggpaths::kMaxSingleHalfWidth, gg::ref::Vproj_single_precision,
                         gg::Vproj_single_precision};
 
 // One case at half-width w: the reference's outputs, then every path's,

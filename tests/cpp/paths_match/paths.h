@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "bits.h"
 #include "common/simd.h"
 #include "common/threads.h"
 
@@ -24,6 +24,11 @@ inline std::vector<gg::simd::Path> fastPaths() {
     if (p != gg::simd::Path::scalar && gg::simd::supported(p)) paths.push_back(p);
   return paths;
 }
+
+// The widest half-widths an accepted tol gives: w = 21 on the double path
+// (tol = 1e-20, the smallest accepted), w = 8 on the single path (tol 1e-7).
+constexpr int kMaxDoubleHalfWidth = 21;
+constexpr int kMaxSingleHalfWidth = 8;
 
 // Thread counts to try: 1, 2 and 7 in a threaded build, 1 otherwise.
 inline std::vector<int> threadCounts() {
@@ -55,7 +60,7 @@ void forEachPath(Body body) {
 
 inline std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
   std::vector<std::uint64_t> b(n);
-  for (std::size_t k = 0; k < n; ++k) b[k] = std::bit_cast<std::uint64_t>(p[k]);
+  for (std::size_t k = 0; k < n; ++k) b[k] = ggbits::bitsOf(p[k]);
   return b;
 }
 
@@ -67,7 +72,7 @@ inline std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
 inline long firstDifference(const std::vector<double> &a, const std::vector<double> &b) {
   if (a.size() != b.size()) return 0;
   for (std::size_t k = 0; k < a.size(); ++k)
-    if (std::bit_cast<std::uint64_t>(a[k]) != std::bit_cast<std::uint64_t>(b[k]) &&
+    if (ggbits::bitsOf(a[k]) != ggbits::bitsOf(b[k]) &&
         !(std::isnan(a[k]) && std::isnan(b[k])))
       return static_cast<long>(k);
   return -1;

@@ -137,6 +137,9 @@ std::string describe(const Case &c, bool single, int w) {
 // (several folds onto one line), on an odd non-square grid, and on a grid
 // wide enough for several bands of columns even on one thread.
 TEST(SpreadPaths, EveryHalfWidth) {
+  ASSERT_EQ(gg::kernelParams(true, 1e-20).w, ggpaths::kMaxDoubleHalfWidth);
+  ASSERT_EQ(gg::kernelParams(true, 1e-7).w, ggpaths::kMaxSingleHalfWidth);
+  ASSERT_FALSE(gg::kernelParams(true, 0.99e-7).single);
   const bool quick = ggpaths::quick();
   const int K = quick ? 61 : 997;
   std::vector<Case> cases = {
@@ -148,7 +151,8 @@ TEST(SpreadPaths, EveryHalfWidth) {
   };
   if (!quick) cases.push_back({"wide grid", 600, 301, K / 3, Where::mixed, Values::plain, true});
   for (bool single : {false, true})
-    for (int w = 0; w <= (single ? 8 : 12); ++w) {
+    for (int w = 0; w <= (single ? ggpaths::kMaxSingleHalfWidth : ggpaths::kMaxDoubleHalfWidth);
+         ++w) {
       const gg::KernelParams kp = paramsFor(w);
       ASSERT_EQ(kp.w, w);
       for (const Case &c : cases) {
