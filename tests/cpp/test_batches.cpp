@@ -6,9 +6,9 @@
 // the process (CTest runs this program once per path).
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <random>
 #include <string>
@@ -79,7 +79,7 @@ std::vector<std::uint64_t> planeBits(const mxArray *a, bool imaginary, std::size
                                      std::size_t n) {
   const double *p = imaginary ? mxGetPi(a) : mxGetPr(a);
   std::vector<std::uint64_t> b(n);
-  for (std::size_t k = 0; k < n; ++k) b[k] = std::bit_cast<std::uint64_t>(p[at + k]);
+  if (n > 0) std::memcpy(b.data(), p + at, n * sizeof(double));
   return b;
 }
 
