@@ -12,6 +12,10 @@
 // done.
 #include "adjoint/spread_grid.h"
 
+#include <cstring>
+
+#include "common/warm.h"
+
 #if defined(__x86_64__) || defined(_M_X64)
 #include <emmintrin.h>
 #define GG_SPREAD_GRID_SSE2 1
@@ -389,7 +393,16 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   // compares the low 12 address bits first).
   if (planeSize > (static_cast<std::size_t>(-1) / 4) / sizeof(T)) return false;
   const std::size_t planeRoom = (planeSize * sizeof(T) + 4095) / 4096 * 4096 + 2048;
-  T *re = mem.zeroed<T>(planeRoom * planes / sizeof(T));
+  // The planes stay warm between calls (common/warm.h) and are zeroed here,
+  // by the threads that then fill them.
+  gg::warm::Lease planesLease(gg::warm::Slot::spreadPlanes);
+  T *re = static_cast<T *>(planesLease.get(planeRoom * planes));
+  if (re != nullptr)
+    gg::threads::run(threads, [&](int part, int parts) {
+      const std::size_t n = planeRoom * planes;
+      const std::size_t b = share(n / 64, part, parts) * 64, e = share(n / 64, part + 1, parts) * 64;
+      std::memset(reinterpret_cast<unsigned char *>(re) + b, 0, (part + 1 == parts ? n : e) - b);
+    });
   T *im = planes == 2 && re != nullptr ? re + planeRoom / sizeof(T) : nullptr;
   T *E = mem.zeroed<T>(static_cast<std::size_t>(Elead) * L);
   double **rows = mem.zeroed<double *>(static_cast<std::size_t>(L));
@@ -398,13 +411,11 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   if (re == nullptr || E == nullptr || rows == nullptr || scratch == nullptr ||
       !split.init(threads, cols, L, width, mem))
     return false;
-  // The samples of one chunk, band by band; grown as a chunk needs.
+  // The samples of one chunk, band by band; grown as a chunk needs, and
+  // kept warm between calls.
   Sample<T> *placed = nullptr;
   std::size_t room = 0;
-  struct Release {
-    Sample<T> *&p;
-    ~Release() { std::free(p); }
-  } release{placed};
+  gg::warm::Lease placedLease(gg::warm::Slot::spreadSamples);
 
   fillTable(E, Elead, w, tau, rows);
   const Plan<T> plan{re, im, stride, E, Elead, L};
@@ -425,10 +436,9 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
     const std::size_t n = count - k0 < chunk ? count - k0 : chunk;
     const std::size_t need = split.plan();
     if (need > room) {
-      std::free(placed);
       room = need + need / 4;
       placed = room <= static_cast<std::size_t>(-1) / sizeof(Sample<T>)
-                   ? static_cast<Sample<T> *>(std::malloc(room * sizeof(Sample<T>)))
+                   ? static_cast<Sample<T> *>(placedLease.get(room * sizeof(Sample<T>)))
                    : nullptr;
       if (placed == nullptr) return false;
     }

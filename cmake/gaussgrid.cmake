@@ -95,50 +95,91 @@ if(GAUSSGRID_OCTAVE)
   set(GAUSSGRID_OCTAVE_DIR ${PROJECT_BINARY_DIR}/octave)
 endif()
 
-# gaussgrid_add_module(<name> ENTRY <file>)
+# gaussgrid_add_module(<name> ENTRY <file> [ROADS])
 #   <name>_standin: the entry compiled against the stand-in host, its
 #                   mexFunction renamed gg_entry_<name> so that one program
 #                   can hold every entry (with GAUSSGRID_TESTS);
 #   <name>_mex:     the Octave module <build>/octave/<name>.mex, which
 #                   exports mexFunction and nothing else.
-# Both link the kernels, gg_kernels.
+# Both link the kernels, gg_kernels, and take the build's host road.
+# ROADS (an entry that calls host functions on a host road, host/road.h)
+# adds the entry on each road by name, for the tests that compare them:
+#   <name>_standin_<road>: gg_entry_<name>_<road>, road parts and fft;
+#   <name>_mex_road:       <build>/octave-road-<other>/<name>.mex, the
+#                          module on the road the build does not take.
 function(gaussgrid_add_module name)
-  cmake_parse_arguments(ARG "" "ENTRY" "" ${ARGN})
+  cmake_parse_arguments(ARG "ROADS" "ENTRY" "" ${ARGN})
   if(GAUSSGRID_TESTS)
     add_library(${name}_standin STATIC ${ARG_ENTRY})
     target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name})
-    target_link_libraries(${name}_standin PUBLIC gg_standin gg_kernels)
+    target_link_libraries(${name}_standin PUBLIC gg_standin gg_kernels PRIVATE gg_road)
     gaussgrid_sanitize(${name}_standin)
-    set(GAUSSGRID_STANDIN_ENTRIES ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin PARENT_SCOPE)
+    set(entries ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin)
+    if(ARG_ROADS)
+      foreach(road parts fft)
+        add_library(${name}_standin_${road} STATIC ${ARG_ENTRY})
+        target_compile_definitions(${name}_standin_${road} PRIVATE
+          mexFunction=gg_entry_${name}_${road} GAUSSGRID_HOST_ROAD=${road})
+        target_link_libraries(${name}_standin_${road} PUBLIC gg_standin gg_kernels)
+        gaussgrid_sanitize(${name}_standin_${road})
+        list(APPEND entries ${name}_standin_${road})
+      endforeach()
+    endif()
+    set(GAUSSGRID_STANDIN_ENTRIES ${entries} PARENT_SCOPE)
   endif()
 
   if(GAUSSGRID_OCTAVE)
-    add_library(${name}_mex MODULE ${ARG_ENTRY})
-    target_include_directories(${name}_mex PRIVATE ${PROJECT_SOURCE_DIR} ${GAUSSGRID_OCTAVE_INCLUDES})
-    target_link_libraries(${name}_mex PRIVATE gg_kernels)
-    set_target_properties(${name}_mex PROPERTIES
-      PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
-      LIBRARY_OUTPUT_DIRECTORY ${GAUSSGRID_OCTAVE_DIR}
-      POSITION_INDEPENDENT_CODE ON
-      LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
-    target_link_options(${name}_mex PRIVATE -Wl,-Bsymbolic
-                        -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
+    gaussgrid_octave_module(${name}_mex ${name} ${ARG_ENTRY} ${GAUSSGRID_OCTAVE_DIR} ${GAUSSGRID_ROAD})
+    if(ARG_ROADS)
+      gaussgrid_octave_module(${name}_mex_road ${name} ${ARG_ENTRY}
+                              ${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}
+                              ${GAUSSGRID_OTHER_ROAD})
+    endif()
   endif()
 endfunction()
 
-# gaussgrid_add_octave_test(<script.m> [NAME <test>] [PREFIX <command>...]):
+# One Octave module: target <target>, file <dir>/<name>.mex, host road <road>.
+function(gaussgrid_octave_module target name entry dir road)
+  add_library(${target} MODULE ${entry})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${GAUSSGRID_OCTAVE_INCLUDES})
+  target_compile_definitions(${target} PRIVATE GAUSSGRID_HOST_ROAD=${road})
+  target_link_libraries(${target} PRIVATE gg_kernels)
+  set_target_properties(${target} PROPERTIES
+    PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
+    LIBRARY_OUTPUT_DIRECTORY ${dir}
+    POSITION_INDEPENDENT_CODE ON
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/cmake/module.map)
+  target_link_options(${target} PRIVATE -Wl,-Bsymbolic
+                      -Wl,--version-script=${PROJECT_SOURCE_DIR}/cmake/module.map)
+endfunction()
+
+# gaussgrid_add_octave_test(<script.m> [NAME <test>] [PREFIX <command>...]
+#                           [ROAD <road>]):
 #   runs the script in a fresh Octave process with the modules on the path,
 #   as test octave_<script> (or <test>), started through PREFIX if given;
-#   the test passes when Octave exits 0.
+#   the test passes when Octave exits 0.  GAUSSGRID_TEST_ROAD tells the
+#   script the host road of the modules, GAUSSGRID_TEST_OTHER_ROAD_DIR where
+#   the transform modules of the other road are; ROAD runs it (as
+#   octave_<script>_road_<road> unless NAME is given) with the transform
+#   modules of that road in front of the others.
 function(gaussgrid_add_octave_test script)
-  cmake_parse_arguments(ARG "" "NAME" "PREFIX" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;ROAD" "PREFIX" ${ARGN})
   get_filename_component(test_name ${script} NAME_WE)
   get_filename_component(script_dir ${script} DIRECTORY)
-  if(NOT ARG_NAME)
-    set(ARG_NAME octave_${test_name})
+  set(path "addpath('${GAUSSGRID_OCTAVE_DIR}');")
+  set(name octave_${test_name})
+  set(road ${GAUSSGRID_ROAD})
+  if(ARG_ROAD)
+    set(path "${path} addpath('${PROJECT_BINARY_DIR}/octave-road-${ARG_ROAD}');")
+    set(name ${name}_road_${ARG_ROAD})
+    set(road ${ARG_ROAD})
   endif()
-  add_test(NAME ${ARG_NAME}
+  if(ARG_NAME)
+    set(name ${ARG_NAME})
+  endif()
+  add_test(NAME ${name}
     COMMAND ${ARG_PREFIX} ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
-      "addpath('${GAUSSGRID_OCTAVE_DIR}'); addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
-  set_tests_properties(${ARG_NAME} PROPERTIES LABELS octave TIMEOUT 600)
+      "${path} addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
+  set_tests_properties(${name} PROPERTIES LABELS octave TIMEOUT 600
+    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
 endfunction()

@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "common/threads.h"
+
 namespace gg {
 
 // Literals of the kernel: pi squared and pi as the transforms use them (not
@@ -66,18 +68,33 @@ inline std::int32_t blockOffset(std::int32_t n) { return n - n / 2; }
 // Visits the N2 x N1 centre block of the 2*N2 x 2*N1 shifted grid column by
 // column, calling f(b, g, D): b the column-major index of block element
 // (r, c), g the index of its grid element, D its deconvolution factor.
+// With `rolled`, g indexes the grid before its shift instead: the element
+// half a period further along both dimensions (the shift is its own
+// inverse on an even grid).  In a threaded build the columns split across
+// threads: f must only touch element b and element g.
 template <typename F>
-void forEachBlockElement(std::int32_t N1, std::int32_t N2, double tau, F f) {
-  const std::int32_t M = 2 * N2;
+void forEachBlockElement(std::int32_t N1, std::int32_t N2, double tau, bool rolled, F f) {
+  const std::int32_t M = 2 * N2, N = 2 * N1;
   const double fourTau = 4.0 * tau;
-  const std::int32_t rowOffset = blockOffset(N2), colOffset = blockOffset(N1);
-  for (std::int32_t c = 0; c < N1; ++c) {
-    const double columnTerm = deconvColumnTerm(c - (N1 >> 1), N1);
-    const std::ptrdiff_t g = static_cast<std::ptrdiff_t>(c + colOffset) * M + rowOffset;
-    const std::ptrdiff_t b = static_cast<std::ptrdiff_t>(c) * N2;
-    for (std::int32_t r = 0; r < N2; ++r)
-      f(b + r, g + r, deconvFactor(r - N2 / 2, N2, columnTerm, fourTau));
-  }
+  const std::int32_t rowOffset = blockOffset(N2) + (rolled ? N2 : 0);
+  const std::int32_t colOffset = blockOffset(N1) + (rolled ? N1 : 0);
+  const std::int64_t columnsPerThread = (std::int64_t{1} << 15) / (N2 > 0 ? N2 : 1) + 1;
+  threads::forRange(N1, columnsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int32_t c = static_cast<std::int32_t>(begin); c < end; ++c) {
+      const double columnTerm = deconvColumnTerm(c - (N1 >> 1), N1);
+      std::int32_t gc = c + colOffset;
+      if (gc >= N) gc -= N;
+      const std::ptrdiff_t g = static_cast<std::ptrdiff_t>(gc) * M;
+      const std::ptrdiff_t b = static_cast<std::ptrdiff_t>(c) * N2;
+      // Rows rowOffset .. rowOffset + N2 - 1 of the grid, taken mod M: one
+      // run up to the last row, then one from the first.
+      const std::int32_t first = M - rowOffset < N2 ? M - rowOffset : N2;
+      for (std::int32_t r = 0; r < first; ++r)
+        f(b + r, g + rowOffset + r, deconvFactor(r - N2 / 2, N2, columnTerm, fourTau));
+      for (std::int32_t r = first; r < N2; ++r)
+        f(b + r, g + (rowOffset + r - M), deconvFactor(r - N2 / 2, N2, columnTerm, fourTau));
+    }
+  });
 }
 
 namespace detail {

@@ -12,6 +12,7 @@
 #include "common/aligned.h"
 #include "common/gridding.h"
 #include "common/threads.h"
+#include "common/warm.h"
 
 namespace gg::detail::interp {
 namespace {
@@ -71,16 +72,15 @@ void extendRows(T *cells, std::ptrdiff_t rowStride, const double *gRe, const dou
   }
 }
 
-// The padded grid and kernel table of one call, in two allocations.
+// The padded grid (kept warm between calls, common/warm.h) and kernel table
+// of one call, in two allocations.
 template <typename T>
 struct Tables {
+  warm::Lease cellsLease{warm::Slot::interpGrid};
   T *cells = nullptr;
   T *E = nullptr;
   Grid<T> grid{};
-  ~Tables() {
-    alignedFree(cells);
-    alignedFree(E);
-  }
+  ~Tables() { alignedFree(E); }
 };
 
 template <typename T>
@@ -89,7 +89,8 @@ bool makeTables(Tables<T> &t, std::int32_t M, std::int32_t N, std::int32_t w, bo
   const std::int64_t cols = static_cast<std::int64_t>(N) + 2 * w;
   const std::int64_t L = 2 * static_cast<std::int64_t>(w) + 1;
   const std::ptrdiff_t rowStride = rowStrideFor<T>(cols, complex ? 2 : 1);
-  t.cells = allocate<T>(static_cast<std::size_t>(rows * rowStride + kSlack));
+  t.cells = static_cast<T *>(
+      t.cellsLease.get(static_cast<std::size_t>(rows * rowStride + kSlack) * sizeof(T)));
   t.E = allocate<T>(static_cast<std::size_t>(L * L));
   if (t.cells == nullptr || t.E == nullptr) return false;
   t.grid = Grid<T>{t.cells, rowStride, complex, static_cast<std::int32_t>(L), t.E};

@@ -8,9 +8,12 @@
 #include "common/gridding.h"
 #include "common/threads.h"
 #include "forward/interp.h"
+#include "forward/point_order.h"
 #include "host/batches.h"
 #include "host/binding.h"
+#include "host/road.h"
 #include "host/scratch.h"
+#include "host/stage_clock.h"
 #include "host/transform_args.h"
 
 using namespace gg;
@@ -57,60 +60,156 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
   return true;
 }
 
-// One page of a batch, as a single call transforms it: pre-compensation
-// into the oversampled grid, the host's shift / FFT / shift, interpolation
-// at the points in processing order, and the values put back in the
-// callers' order into oRe, oIm (K each).  x1, x2 are the reduced positions
-// in processing order, `factors` null or their per-point factors
-// (VprojFactors), `order` the host's order vector and T the complex K x 1
-// array of the values in processing order, all shared by the pages.
-void transformPage(Scratch &s, const KernelParams &kp, bool single, std::int32_t N1,
-                   std::int32_t N2, std::int32_t K, const double *x1, const double *x2,
-                   const void *factors, const double *order, const Column &f, mxArray *T,
-                   double *oRe, double *oIm) {
+// The processing order into `order` (K 0-based point indices).  parts: the
+// host's "sort" of the keys, checked to be a permutation.  fft: our own
+// stable counting sort by column.
+void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
+                 std::int32_t *order) {
+  if (kFftRoad) {
+    if (!orderByColumn(xi1, K, N1, order)) s.fail("out of memory for the point buffers");
+    return;
+  }
+  mxArray *keys = s.array(K, 1, mxREAL);
+  double *key = mxGetPr(keys);
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) key[d] = sortKey(xi1[d], N1 / 2);
+  });
+  mxArray *orderVector = s.sortOrder(keys, K);
+  // seen is released before the next host call.
+  unsigned char *seen = static_cast<unsigned char *>(std::calloc(K > 0 ? K : 1, 1));
+  if (seen == nullptr) s.fail("out of memory for the point buffers");
+  const bool valid = isPermutation(orderVector, K, seen);
+  std::free(seen);
+  if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
+  const double *sorted = mxGetPr(orderVector);
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) order[d] = static_cast<std::int32_t>(sorted[d]) - 1;
+  });
+  s.release(orderVector);
+}
+
+// Page f, pre-compensated into the centre block of the oversampled grid
+// (zero elsewhere; on the fft road written already shifted), through the
+// host's transform: returns the transformed grid S, unshifted, held in s.
+mxArray *transformedGrid(Scratch &s, StageClock &clock, const KernelParams &kp, std::int32_t N1,
+                         std::int32_t N2, const Column &f) {
   const std::int32_t M = 2 * N2, N = 2 * N1;
-  mxArray *G = s.array(M, N, mxCOMPLEX);
+  mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
   double *gRe = mxGetPr(G);
   double *gIm = mxGetPi(G);
-  forEachBlockElement(N1, N2, kp.tau, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+  zeroFill(gRe, gIm, cells);
+  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     gRe[g] = f.re[b] * D;
     if (f.im != nullptr) gIm[g] = f.im[b] * D;
   });
+  clock.mark("precompensation");
+  mxArray *S = hostTransform(s, G, M, N, "fft2");
+  clock.mark("host");
+  if (kFftRoad) rollHalfPeriods(S, M, N);
+  clock.mark("shift");
+  return S;
+}
 
-  // Each step releases its input: at most two grids are held at a time.
-  mxArray *S = s.apply("fftshift", G, M, N);
-  S = s.apply("fft2", S, M, N);
-  S = s.apply("fftshift", S, M, N);
-
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  double *tRe = mxGetPr(T);
-  double *tIm = mxGetPi(T);
-  const bool ok = single
-      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors)
-      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors);
-  if (!ok) s.fail("out of memory for the interpolation tables of the oversampled grid");
-  s.release(S);
-
-  // Back into the callers' order.  The order is a permutation: the parts
-  // write disjoint elements.
+// The reduced coordinates of the points in processing order, for the path
+// `single` names.
+void reduceInOrder(const double *xi1, const double *xi2, const std::int32_t *order,
+                   std::int32_t K, std::int32_t N1, std::int32_t N2, bool single, double *x1,
+                   double *x2) {
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t d = begin; d < end; ++d) {
       if (d + kAhead < end) {
-        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
-        prefetch(oRe + ahead);
-        prefetch(oIm + ahead);
+        prefetch(xi1 + order[d + kAhead]);
+        prefetch(xi2 + order[d + kAhead]);
       }
-      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
+      const std::int32_t p = order[d];
+      x1[d] = reduceForward(xi1[p], N1, single);
+      x2[d] = reduceForward(xi2[p], N2, single);
+    }
+  });
+}
+
+bool interpolate(bool single, const KernelParams &kp, std::int32_t M, std::int32_t N,
+                 std::int32_t K, const double *x1, const double *x2, const mxArray *S,
+                 const void *factors, double *tRe, double *tIm) {
+  const double *sIm = mxGetPi(S);  // null when the host returned a real array
+  return single ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe,
+                                         tIm, factors)
+                : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors);
+}
+
+// Values in processing order (tRe, tIm) back into the callers' order
+// (oRe, oIm); the order is a permutation, so the parts write disjoint
+// elements.
+void putBack(std::int32_t K, const std::int32_t *order, const double *tRe, const double *tIm,
+             double *oRe, double *oIm) {
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        prefetch(oRe + order[d + kAhead]);
+        prefetch(oIm + order[d + kAhead]);
+      }
+      const std::int32_t p = order[d];
       oRe[p] = tRe[d];
       oIm[p] = tIm[d];
     }
   });
 }
 
+// A batch of C > 1 pages: the reduced coordinates (for each precision a
+// page takes) and the per-point factors are held across the pages' host
+// calls (host blocks); each page is pre-compensated, transformed,
+// interpolated and put back as its single call does it.  At most two grids
+// are alive at a time, besides the output and the factors.
+void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
+                    const Precisions &precisions, const mxArray *prhs[], const std::int32_t *order,
+                    std::int32_t K, const Pages &pages, mxArray *plhs[]) {
+  const std::int32_t N1 = pages.N1, N2 = pages.N2, C = pages.C;
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  const double *xi1 = mxGetPr(prhs[0]), *xi2 = mxGetPr(prhs[1]);
+  double *x1 = precisions.dbl ? s.doubles(K) : nullptr;
+  double *x2 = precisions.dbl ? s.doubles(K) : nullptr;
+  double *x1s = precisions.single ? s.doubles(K) : nullptr;
+  double *x2s = precisions.single ? s.doubles(K) : nullptr;
+  void *factors = precisions.dbl ? s.bytes(VprojFactorBytes(K, false)) : nullptr;
+  void *factorsS = precisions.single ? s.bytes(VprojFactorBytes(K, true)) : nullptr;
+  if ((precisions.dbl && (x1 == nullptr || x2 == nullptr || factors == nullptr)) ||
+      (precisions.single && (x1s == nullptr || x2s == nullptr || factorsS == nullptr)))
+    s.fail("out of memory for the point buffers");
+  if (precisions.dbl) {
+    reduceInOrder(xi1, xi2, order, K, N1, N2, false, x1, x2);
+    VprojFactors(kp.w, K, x2, x1, kp.tau, false, factors);
+  }
+  if (precisions.single) {
+    reduceInOrder(xi1, xi2, order, K, N1, N2, true, x1s, x2s);
+    VprojFactors(kp.w, K, x2s, x1s, kp.tau, true, factorsS);
+  }
+  clock.mark("reduction");
+
+  mxArray *out = s.array(K, C, mxCOMPLEX);
+  mxArray *T = s.array(K, 1, mxCOMPLEX);
+  const std::int64_t pageSize = std::int64_t{N1} * N2;
+  for (std::int32_t c = 0; c < C; ++c) {
+    const Column f = columnOf(prhs[2], c, pageSize);
+    const bool single = columnTakesSingle(kp, N1, N2, f, pageSize);
+    mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
+    if (!interpolate(single, kp, M, N, K, single ? x1s : x1, single ? x2s : x2, S,
+                     single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
+      s.fail("out of memory for the interpolation tables of the oversampled grid");
+    s.release(S);
+    clock.mark("interpolation");
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * K;
+    putBack(K, order, mxGetPr(T), mxGetPi(T), mxGetPr(out) + at, mxGetPi(out) + at);
+    clock.mark("scatter");
+  }
+  plhs[0] = s.handOver(out);
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   (void)nlhs;
+  StageClock clock("nufft2_forward");
   if (nrhs < 3) fail("Input format: [xi1, xi2, data]");
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const mxArray *data = prhs[2];
@@ -128,76 +227,63 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
   const std::int64_t pageSize = std::int64_t{N1} * N2;
   const Precisions precisions = columnPrecisions(kp, N1, N2, data, C, pageSize);
+  const bool single = precisions.single;
   const double *xi1 = mxGetPr(prhs[0]);
   const double *xi2 = mxGetPr(prhs[1]);
+  clock.mark("arguments");
 
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
+  freeWarmScratchAtExit();
   Scratch s;
-  // Reduced positions in processing order, for each precision a page
-  // takes (the single path's reduction keeps the float of each below n/2).
-  double *x1 = precisions.dbl ? s.doubles(K) : nullptr;
-  double *x2 = precisions.dbl ? s.doubles(K) : nullptr;
-  double *x1s = precisions.single ? s.doubles(K) : nullptr;
-  double *x2s = precisions.single ? s.doubles(K) : nullptr;
-  if ((precisions.dbl && (x1 == nullptr || x2 == nullptr)) ||
-      (precisions.single && (x1s == nullptr || x2s == nullptr)))
+
+  // Processing order: the points by ascending key, as the host sorts them,
+  // or by column.
+  std::int32_t *order = s.ints(K);
+  if (order == nullptr) s.fail("out of memory for the point buffers");
+  orderPoints(s, xi1, K, N1, order);
+  clock.mark("order");
+  if (C != 1) {
+    transformBatch(s, clock, kp, precisions, prhs, order, K, pages, plhs);
+    s.releaseAll();
+    clock.print();
+    return;
+  }
+
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  mxArray *S = transformedGrid(s, clock, kp, N1, N2, columnOf(data, 0, pageSize));
+
+  // The result: every element is written below, since the order is a
+  // permutation.  From here on no host call is made: the reduced
+  // coordinates and the values in processing order are warm scratch.
+  mxArray *out = Scratch::newUninitArray(K, 1, mxCOMPLEX);
+  plhs[0] = out;
+  PointBuffers positions(warm::Slot::points, K);
+  PointBuffers values(warm::Slot::values, K);
+  if (!positions.ok() || !values.ok()) {
+    positions.release();
+    values.release();
     s.fail("out of memory for the point buffers");
-
-  // Processing order: the points by ascending key, as the host sorts them.
-  mxArray *keys = s.array(K, 1, mxREAL);
-  double *key = mxGetPr(keys);
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) key[d] = sortKey(xi1[d], N1 / 2);
-  });
-  mxArray *orderVector = s.sortOrder(keys, K);
-  // seen is released before the next host call.
-  unsigned char *seen = static_cast<unsigned char *>(std::calloc(K > 0 ? K : 1, 1));
-  if (seen == nullptr) s.fail("out of memory for the point buffers");
-  const bool valid = isPermutation(orderVector, K, seen);
-  std::free(seen);
-  if (!valid) s.fail("the host's sort returned an order that is not a permutation of 1..K");
-  const double *order = mxGetPr(orderVector);
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) {
-      if (d + kAhead < end) {
-        const std::int32_t ahead = static_cast<std::int32_t>(order[d + kAhead]) - 1;
-        prefetch(xi1 + ahead);
-        prefetch(xi2 + ahead);
-      }
-      const std::int32_t p = static_cast<std::int32_t>(order[d]) - 1;
-      if (x1 != nullptr) {
-        x1[d] = reduceForward(xi1[p], N1, false);
-        x2[d] = reduceForward(xi2[p], N2, false);
-      }
-      if (x1s != nullptr) {
-        x1s[d] = reduceForward(xi1[p], N1, true);
-        x2s[d] = reduceForward(xi2[p], N2, true);
-      }
-    }
-  });
-
-  // Several pages share the per-point factors of the window weights.
-  void *factors = nullptr, *factorsS = nullptr;
-  if (C > 1) {
-    if (precisions.dbl) factors = s.bytes(VprojFactorBytes(K, false));
-    if (precisions.single) factorsS = s.bytes(VprojFactorBytes(K, true));
-    if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
-      s.fail("out of memory for the point buffers");
-    if (factors != nullptr) VprojFactors(kp.w, K, x2, x1, kp.tau, false, factors);
-    if (factorsS != nullptr) VprojFactors(kp.w, K, x2s, x1s, kp.tau, true, factorsS);
   }
+  double *x1 = positions.first(), *x2 = positions.second();
+  reduceInOrder(xi1, xi2, order, K, N1, N2, single, x1, x2);
+  clock.mark("reduction");
 
-  mxArray *out = s.array(K, C, mxCOMPLEX);
-  mxArray *T = s.array(K, 1, mxCOMPLEX);
-  for (std::int32_t c = 0; c < C; ++c) {
-    const Column f = columnOf(data, c, pageSize);
-    const bool single = columnTakesSingle(kp, N1, N2, f, pageSize);
-    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * K;
-    transformPage(s, kp, single, N1, N2, K, single ? x1s : x1, single ? x2s : x2,
-                  single ? factorsS : factors, order, f, T, mxGetPr(out) + at,
-                  mxGetPi(out) + at);
+  double *tRe = values.first(), *tIm = values.second();
+  const bool ok = interpolate(single, kp, M, N, K, x1, x2, S, nullptr, tRe, tIm);
+  positions.release();
+  if (!ok) {
+    values.release();
+    s.fail("out of memory for the interpolation tables of the oversampled grid");
   }
-  plhs[0] = s.handOver(out);
+  s.release(S);
+  clock.mark("interpolation");
+
+  // Back into the callers' order.
+  putBack(K, order, tRe, tIm, mxGetPr(out), mxGetPi(out));
+  values.release();
+  clock.mark("scatter");
   s.releaseAll();
+  clock.mark("release");
+  clock.print();
 }

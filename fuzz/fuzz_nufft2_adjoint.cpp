@@ -68,7 +68,7 @@ Plan judge(Call &call) {
   plan.tol = judgeTolerance(call, 5);
   judgeCoordinates(call, xi1, "xi1");
   judgeCoordinates(call, xi2, "xi2");
-  call.judgeHostFault(true);
+  call.judgeHostFault(roadMeetsHostFault(call));
   return plan;
 }
 

@@ -67,8 +67,9 @@ Plan judge(Call &call) {
   judgeCoordinates(call, xi2, "xi2");
   if (data.count() == 0 && plan.K > 0) call.mustFail("empty data with points");
   const std::optional<std::string> &fault = call.host.sortFault;
-  if (fault && plan.K > (*fault == "duplicate" ? 1u : 0u)) call.mustFail("faulty sort");
-  call.judgeHostFault(data.count() > 0);
+  if (fault && roadCalls("sort") && plan.K > (*fault == "duplicate" ? 1u : 0u))
+    call.mustFail("faulty sort");
+  call.judgeHostFault(data.count() > 0 && roadMeetsHostFault(call));
   return plan;
 }
 

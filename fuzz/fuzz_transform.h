@@ -12,10 +12,22 @@
 #include <vector>
 
 #include "fuzz_common.h"
+#include "host/road.h"
 
 namespace ggfuzz {
 
 using cplx = std::complex<long double>;
+
+// Whether the transforms of this build ask the host for `function`: the
+// fft road asks only for the FFT (host/road.h).
+inline bool roadCalls(const std::string &function) {
+  return !gg::host::kFftRoad || function == "fft2" || function == "ifft2";
+}
+
+// Whether the host fault chosen for the call meets a host call of the road.
+inline bool roadMeetsHostFault(const Call &call) {
+  return !call.host.hostFault || roadCalls(call.host.hostFault->function);
+}
 
 // The tolerance argument as the call will use it.
 struct Tolerance {

@@ -62,11 +62,33 @@ class Scratch {
     return p;
   }
 
+  // `count` 32-bit integers (at least one), as doubles() gives doubles.
+  std::int32_t *ints(std::int32_t count) {
+    const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 1;
+    std::int32_t *p = static_cast<std::int32_t *>(mxMalloc(n * sizeof(std::int32_t)));
+    if (p != nullptr) holdBlock(p);
+    return p;
+  }
+
   // A zero-filled rows x cols double array, held until released.
   mxArray *array(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
     mxArray *a = mxCreateDoubleMatrix(rows, cols, complexity);
     holdArray(a);
     return a;
+  }
+
+  // The same with its elements not set, for arrays whose every element
+  // the caller writes.
+  mxArray *uninitArray(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
+    mxArray *a = newUninitArray(rows, cols, complexity);
+    holdArray(a);
+    return a;
+  }
+
+  // An output array (not held) whose every element the caller writes.
+  static mxArray *newUninitArray(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
+    return mxCreateUninitNumericMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols),
+                                       mxDOUBLE_CLASS, complexity);
   }
 
   // The host function `name` ("fftshift", "fft2", "ifft2") applied to
@@ -120,7 +142,10 @@ class Scratch {
       }
   }
 
-  void release(double *p) {
+  void release(double *p) { releaseBlock(p); }
+  void release(std::int32_t *p) { releaseBlock(p); }
+
+  void releaseBlock(void *p) {
     for (void *&slot : blocks_)
       if (p != nullptr && slot == p) {
         mxFree(p);
@@ -154,8 +179,9 @@ class Scratch {
 
  private:
   // The transform entries hold at most four arrays (three, and the output
-  // of a batch while its columns are filled) and six blocks at a time (the
-  // positions and per-point factors of a batch for both precisions).
+  // of a batch while its columns are filled) and seven blocks at a time
+  // (the order, and the positions and per-point factors of a batch for
+  // both precisions).
   static constexpr int kArrays = 6, kBlocks = 8;
 
   void holdArray(mxArray *a) {

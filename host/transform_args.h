@@ -2,11 +2,14 @@
 // tolerance and the size of the oversampled grid.
 #pragma once
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 
 #include "binding.h"
 #include "common/gridding.h"
+#include "common/threads.h"
 
 namespace gg::host {
 
@@ -37,8 +40,20 @@ inline std::int32_t readPositions(const mxArray *xi1, const mxArray *xi2) {
 }
 
 inline void requireFinitePositions(const mxArray *xi1, const mxArray *xi2, std::int32_t K) {
-  requireFinite(mxGetPr(xi1), K, "xi1");
-  requireFinite(mxGetPr(xi2), K, "xi2");
+  // Both in one pass, split across threads in a threaded build.
+  const double *x1 = mxGetPr(xi1), *x2 = mxGetPr(xi2);
+  std::atomic<bool> finite1{true}, finite2{true};
+  threads::forRange(K, std::int64_t{1} << 16, [&](std::int64_t begin, std::int64_t end) {
+    bool ok1 = true, ok2 = true;
+    for (std::int64_t k = begin; k < end; ++k) {
+      ok1 &= std::isfinite(x1[k]);
+      ok2 &= std::isfinite(x2[k]);
+    }
+    if (!ok1) finite1.store(false, std::memory_order_relaxed);
+    if (!ok2) finite2.store(false, std::memory_order_relaxed);
+  });
+  if (!finite1.load()) fail("%s must contain only finite values", "xi1");
+  if (!finite2.load()) fail("%s must contain only finite values", "xi2");
 }
 
 // The optional tolerance: absent or [] gives the default; otherwise a
@@ -77,14 +92,31 @@ constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
 // zeros are exact on both, so those keep the choice the tolerance makes.
 inline bool floatsCarry(const double *re, const double *im, std::int64_t n) {
   const double *planes[2] = {re, im};
-  double largest = 0.0;
-  for (const double *plane : planes) {
-    if (plane == nullptr) continue;
-    for (std::int64_t k = 0; k < n; ++k) {
-      const double m = std::fabs(plane[k]);
-      if (!std::isfinite(m)) return true;
-      if (m > largest) largest = m;
+  // The largest magnitude, and whether any is not finite, part by part (on
+  // threads in a threaded build); a maximum is the same in any order.
+  constexpr int kMaxParts = 256;
+  double largestOf[kMaxParts] = {};
+  bool finiteOf[kMaxParts];
+  const int parts = std::min(threads::forWork(n, std::int64_t{1} << 16), kMaxParts);
+  threads::run(parts, [&](int part, int count) {
+    const std::int64_t begin = n * part / count, end = n * (part + 1) / count;
+    double largest = 0.0;
+    bool finite = true;
+    for (const double *plane : planes) {
+      if (plane == nullptr) continue;
+      for (std::int64_t k = begin; k < end; ++k) {
+        const double m = std::fabs(plane[k]);
+        finite &= std::isfinite(m);
+        if (m > largest) largest = m;
+      }
     }
+    largestOf[part] = largest;
+    finiteOf[part] = finite;
+  });
+  double largest = 0.0;
+  for (int part = 0; part < parts; ++part) {
+    if (!finiteOf[part]) return true;
+    if (largestOf[part] > largest) largest = largestOf[part];
   }
   return largest == 0.0 ||
          (largest >= kSinglePrecisionMinMagnitude && largest <= kSinglePrecisionMaxMagnitude);

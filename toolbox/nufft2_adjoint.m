@@ -22,6 +22,12 @@ function varargout = nufft2_adjoint(varargin)
 %         = N1*N2 * sum(sum(conj(f) .* nufft2_adjoint(xi1, xi2, t, N1, N2)))
 %   up to the accuracy of the two transforms.
 %
+%   Host calls: a default build asks the host for fftshift, ifft2 and
+%   fftshift; a threaded build, or one made with GAUSSGRID_HOST_ROAD=fft,
+%   asks for ifft2 alone (on the same array) and shifts by itself, so that
+%   a user function shadowing fftshift is not called there.  Both give the
+%   same bits.
+%
 %   Arguments (any after tol are ignored)
 %     xi1, xi2  the K sample positions: full double arrays of any shape
 %               with K elements each, taken in storage order (xi1(:),

@@ -75,6 +75,12 @@ function varargout = nufft2_forward(varargin)
 %   Each value depends only on its own point: permuting the points
 %   permutes t bit for bit.
 %
+%   Host calls: a default build asks the host for sort (the order of the
+%   points), fftshift, fft2 and fftshift; a threaded build, or one made
+%   with GAUSSGRID_HOST_ROAD=fft, asks for fft2 alone (on the same array)
+%   and orders and shifts by itself, so that a user function shadowing sort
+%   or fftshift is not called there.  Both give the same bits.
+%
 %   Errors (Octave prefixes the message with 'nufft2_forward: '; those
 %   about the arguments are raised before anything is allocated)
 %     Input format: [xi1, xi2, data]   fewer than three arguments.

@@ -138,7 +138,10 @@ mxArray *fftshift(const mxArray *in) {
 }
 
 // 2-D DFT of a column-major m x n array with split planes; `inverse` selects
-// the exp(+2*pi*i...) sign and the 1/(m*n) scaling.
+// the exp(+2*pi*i...) sign and the 1/(m*n) scaling.  FFTW picks its codelets
+// by the alignment of the arrays it is given, and their last bits differ:
+// the transform runs on aligned copies, so that equal inputs give equal
+// bits wherever they are stored.
 mxArray *fft2(const mxArray *in, bool inverse) {
   const std::size_t m = in->dims[0], n = in->dims[1];
   mxArray *out = copyShape(in, true);
@@ -148,33 +151,31 @@ mxArray *fft2(const mxArray *in, bool inverse) {
   (void)inverse;
   fatal("this stand-in host was built without FFTW and has no FFT");
 #else
-  std::vector<double> zeros;
-  double *ri = in->re;
-  double *ii = in->im;
-  if (ii == nullptr) {
-    zeros.assign(m * n, 0.0);
-    ii = zeros.data();
-  }
+  const std::size_t count = m * n;
+  double *buffer = static_cast<double *>(fftw_malloc(4 * count * sizeof(double)));
+  if (buffer == nullptr) fatal("FFTW could not allocate a transform's buffers");
+  double *ri = buffer, *ii = buffer + count, *ro = buffer + 2 * count, *io = buffer + 3 * count;
+  std::memcpy(ri, in->re, count * sizeof(double));
+  if (in->im != nullptr)
+    std::memcpy(ii, in->im, count * sizeof(double));
+  else
+    std::fill(ii, ii + count, 0.0);
   fftw_iodim dims[2] = {{static_cast<int>(n), static_cast<int>(m), static_cast<int>(m)},
                         {static_cast<int>(m), 1, 1}};
   // FFTW's split transforms are forward; swapping real and imaginary planes
   // on input and output gives the inverse (unscaled) transform.
   fftw_plan plan = inverse
-      ? fftw_plan_guru_split_dft(2, dims, 0, nullptr, ii, ri, out->im, out->re, FFTW_ESTIMATE)
-      : fftw_plan_guru_split_dft(2, dims, 0, nullptr, ri, ii, out->re, out->im, FFTW_ESTIMATE);
+      ? fftw_plan_guru_split_dft(2, dims, 0, nullptr, ii, ri, io, ro, FFTW_ESTIMATE)
+      : fftw_plan_guru_split_dft(2, dims, 0, nullptr, ri, ii, ro, io, FFTW_ESTIMATE);
   if (plan == nullptr) fatal("FFTW could not plan a transform");
-  if (inverse)
-    fftw_execute_split_dft(plan, ii, ri, out->im, out->re);
-  else
-    fftw_execute_split_dft(plan, ri, ii, out->re, out->im);
+  fftw_execute(plan);
   fftw_destroy_plan(plan);
-  if (inverse) {
-    const double scale = 1.0 / (static_cast<double>(m) * static_cast<double>(n));
-    for (std::size_t i = 0; i < m * n; ++i) {
-      out->re[i] *= scale;
-      out->im[i] *= scale;
-    }
+  const double scale = inverse ? 1.0 / (static_cast<double>(m) * static_cast<double>(n)) : 1.0;
+  for (std::size_t i = 0; i < count; ++i) {
+    out->re[i] = inverse ? ro[i] * scale : ro[i];
+    out->im[i] = inverse ? io[i] * scale : io[i];
   }
+  fftw_free(buffer);
 #endif
   return out;
 }
@@ -329,6 +330,40 @@ mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid
                               complexity == mxCOMPLEX, false);
 }
 
+mxArray *mxCreateUninitNumericMatrix(mwSize m, mwSize n, mxClassID cls,
+                                     mxComplexity complexity) {
+  if (cls != mxDOUBLE_CLASS) standin::fatal("uninitialised arrays of a class other than double");
+  mxArray *a = standin::createArray(mxDOUBLE_CLASS, m, n, complexity == mxCOMPLEX, false);
+  const double garbage = std::nan("0x5a5");
+  for (std::size_t i = 0; i < a->count; ++i) {
+    a->re[i] = garbage;
+    if (a->im != nullptr) a->im[i] = garbage;
+  }
+  return a;
+}
+
+namespace standin {
+namespace {
+std::vector<void (*)()> &exitHooks() {
+  static std::vector<void (*)()> hooks;
+  return hooks;
+}
+}  // namespace
+
+void unloadModules() {
+  const std::vector<void (*)()> hooks = exitHooks();
+  exitHooks().clear();
+  for (void (*hook)() : hooks) hook();
+}
+}  // namespace standin
+
+int mexAtExit(void (*hook)()) {
+  for (void (*h)() : standin::exitHooks())
+    if (h == hook) return 0;
+  standin::exitHooks().push_back(hook);
+  return 0;
+}
+
 void mxDestroyArray(mxArray *a) {
   if (a == nullptr) return;
   if (standin::live().erase(a) == 0) standin::fatal("destroying an array that is not alive");
@@ -435,6 +470,8 @@ int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const ch
     standin::hostError("stand-in host: a 2-D double input expected");
   for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
   const int occurrence = ++standin::state().hostCalls[name];
+  std::string &calls = standin::record().hostCalls;
+  calls += (calls.empty() ? "" : " ") + std::string(name);
   const std::optional<standin::Behaviour::HostFault> &fault = standin::behaviour().hostFault;
   const bool misbehaves =
       fault && fault->function == name && (fault->occurrence == 0 || fault->occurrence == occurrence);

@@ -43,6 +43,15 @@ mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
 // Zero-filled array of any dimensions (trailing singletons dropped).
 mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
                               mxComplexity complexity);
+// A double array whose elements are not set: the stand-in fills them with
+// a NaN pattern, so that an entry relying on zeros shows.  Other classes
+// are not supported.
+mxArray *mxCreateUninitNumericMatrix(mwSize m, mwSize n, mxClassID cls,
+                                     mxComplexity complexity);
+// Registers the function a host calls when it unloads the module (for the
+// stand-in: standin::unloadModules()); a later registration replaces an
+// earlier one of the same function.
+int mexAtExit(void (*hook)());
 void mxDestroyArray(mxArray *a);
 std::size_t mxGetM(const mxArray *a);
 std::size_t mxGetN(const mxArray *a);
@@ -110,6 +119,8 @@ struct CallRecord {
   // Array creations and mxMalloc / mxCalloc calls made during the call,
   // by the entry and by the host functions it called.
   long allocations = 0;
+  // The host functions called, in order, separated by spaces.
+  std::string hostCalls;
 };
 const CallRecord &lastCall();
 
@@ -145,6 +156,10 @@ struct Behaviour {
   long failAllocation = 0;
 };
 Behaviour &behaviour();
+
+// Runs every hook registered with mexAtExit and forgets them, as a host
+// does when it clears the modules.
+void unloadModules();
 
 // The warnings entries have issued: how many, and the last one (as a
 // host's lastwarn keeps it).  Tests reset it; its size does not grow with

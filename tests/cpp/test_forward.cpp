@@ -352,18 +352,32 @@ const BadCase kBad[] = {
     {"fft2 status", good, "the host's fft2 failed (status 1)", misdeed("fft2", Misdeed::Status)},
 };
 
+// On both host roads; a fault of "sort" or "fftshift" is harmless on the fft
+// road, which never calls them.
 TEST(Forward, BadInputsRaiseClearErrors) {
-  for (const BadCase &c : kBad) {
-    const long live = standin::liveArrays();
-    std::vector<mxArray *> in = c.inputs();
-    standin::behaviour() = c.host;
-    Result r = run(gg_entry_nufft2_forward, in);
-    standin::behaviour() = standin::Behaviour{};
-    ASSERT_TRUE(r.error) << c.what;
-    EXPECT_NE(r.error->find(c.message), std::string::npos) << c.what << ": " << *r.error;
-    EXPECT_TRUE(r.outputs.empty()) << c.what;
-    EXPECT_EQ(standin::liveArrays(), live) << c.what;  // nothing left behind
-  }
+  const struct {
+    const char *road;
+    EntryFn entry;
+  } roads[] = {{"parts", gg_entry_nufft2_forward_parts}, {"fft", gg_entry_nufft2_forward_fft}};
+  for (const auto &road : roads)
+    for (const BadCase &c : kBad) {
+      const bool unreached = std::string(road.road) == "fft" &&
+          (c.host.sortFault || (c.host.hostFault && c.host.hostFault->function != "fft2"));
+      const long live = standin::liveArrays();
+      std::vector<mxArray *> in = c.inputs();
+      standin::behaviour() = c.host;
+      Result r = run(road.entry, in);
+      standin::behaviour() = standin::Behaviour{};
+      if (unreached) {
+        EXPECT_FALSE(r.error) << road.road << ": " << c.what << ": " << *r.error;
+        EXPECT_EQ(valuesOf(r, 3, live).size(), 3u) << road.road << ": " << c.what;
+        continue;
+      }
+      ASSERT_TRUE(r.error) << road.road << ": " << c.what;
+      EXPECT_NE(r.error->find(c.message), std::string::npos) << c.what << ": " << *r.error;
+      EXPECT_TRUE(r.outputs.empty()) << c.what;
+      EXPECT_EQ(standin::liveArrays(), live) << c.what;  // nothing left behind
+    }
   // The count of data is not compared with the points.
   const long live = standin::liveArrays();
   Result r = run(gg_entry_nufft2_forward, good());

@@ -181,17 +181,21 @@ const std::vector<Case> &cases() {
       {"forward no points, empty data", gg_entry_nufft2_forward, forwardArgs(0, 0, 0), 1, false},
       {"forward data smaller than the window", gg_entry_nufft2_forward, forwardArgs(20, 2, 3), 3,
        false},
-      {"forward sort repeats a position", gg_entry_nufft2_forward, forwardArgs(10, 8, 8), 1, true,
+      {"forward sort repeats a position", gg_entry_nufft2_forward_parts, forwardArgs(10, 8, 8), 1, true,
        faultySort("duplicate")},
-      {"forward sort position out of range", gg_entry_nufft2_forward, forwardArgs(10, 8, 8), 1,
+      {"forward sort position out of range", gg_entry_nufft2_forward_parts, forwardArgs(10, 8, 8), 1,
        true, faultySort("range")},
-      {"forward sort order too short", gg_entry_nufft2_forward, forwardArgs(10, 8, 8), 1, true,
+      {"forward sort order too short", gg_entry_nufft2_forward_parts, forwardArgs(10, 8, 8), 1, true,
        faultySort("short")},
-      {"forward sort fractional position", gg_entry_nufft2_forward, forwardArgs(10, 8, 8), 1, true,
+      {"forward sort fractional position", gg_entry_nufft2_forward_parts, forwardArgs(10, 8, 8), 1, true,
        faultySort("fraction")},
       {"forward empty data with points", gg_entry_nufft2_forward, forwardArgs(4, 0, 3), 1, true},
       {"forward two arguments", gg_entry_nufft2_forward, first(forwardArgs(4, 8, 8), 2), 1, true},
       {"forward tol NaN", gg_entry_nufft2_forward, forwardArgs(4, 8, 8, kNaN), 1, true},
+      {"adjoint, road parts", gg_entry_nufft2_adjoint_parts, adjointArgs(40, 16, 12), 1, false},
+      {"adjoint, road fft", gg_entry_nufft2_adjoint_fft, adjointArgs(40, 16, 12), 1, false},
+      {"forward, road parts", gg_entry_nufft2_forward_parts, forwardArgs(40, 8, 8), 1, false},
+      {"forward, road fft", gg_entry_nufft2_forward_fft, forwardArgs(40, 8, 8), 1, false},
 
       {"paired two outputs", gg_entry_paired_products, pairedArgs(7, 5, 4, 5), 2, false},
       {"paired one output", gg_entry_paired_products, pairedArgs(7, 5, 4, 4), 1, false},
@@ -312,19 +316,35 @@ struct Faultable {
 };
 
 const std::vector<Faultable> &faultables() {
+  // The host calls of each road (host/road.h).
   static const std::vector<std::pair<const char *, int>> adjointCalls = {
       {"fftshift", 1}, {"ifft2", 1}, {"fftshift", 2}};
   static const std::vector<std::pair<const char *, int>> forwardCalls = {
       {"sort", 1}, {"fftshift", 1}, {"fft2", 1}, {"fftshift", 2}};
+  static const std::vector<std::pair<const char *, int>> adjointFftCalls = {{"ifft2", 1}};
+  static const std::vector<std::pair<const char *, int>> forwardFftCalls = {{"fft2", 1}};
   static const std::vector<Faultable> table = {
-      {"adjoint", gg_entry_nufft2_adjoint, adjointArgs(40, 16, 12), 1, adjointCalls},
-      {"adjoint single path", gg_entry_nufft2_adjoint, adjointArgs(40, 16, 12, 1e-5), 1,
+      {"adjoint", gg_entry_nufft2_adjoint_parts, adjointArgs(40, 16, 12), 1, adjointCalls},
+      {"adjoint single path", gg_entry_nufft2_adjoint_parts, adjointArgs(40, 16, 12, 1e-5), 1,
        adjointCalls},
-      {"adjoint no points", gg_entry_nufft2_adjoint, adjointArgs(0, 8, 6), 1, adjointCalls, true},
-      {"forward", gg_entry_nufft2_forward, forwardArgs(40, 8, 8), 1, forwardCalls},
-      {"forward single path", gg_entry_nufft2_forward, forwardArgs(40, 12, 6, 1e-7, true), 1,
+      {"adjoint no points", gg_entry_nufft2_adjoint_parts, adjointArgs(0, 8, 6), 1, adjointCalls,
+       true},
+      {"forward", gg_entry_nufft2_forward_parts, forwardArgs(40, 8, 8), 1, forwardCalls},
+      {"forward single path", gg_entry_nufft2_forward_parts, forwardArgs(40, 12, 6, 1e-7, true), 1,
        forwardCalls},
-      {"forward no points", gg_entry_nufft2_forward, forwardArgs(0, 4, 2), 1, forwardCalls, true},
+      {"forward no points", gg_entry_nufft2_forward_parts, forwardArgs(0, 4, 2), 1, forwardCalls,
+       true},
+      {"adjoint fft road", gg_entry_nufft2_adjoint_fft, adjointArgs(40, 16, 12), 1,
+       adjointFftCalls},
+      {"adjoint fft road single path", gg_entry_nufft2_adjoint_fft, adjointArgs(40, 16, 12, 1e-5),
+       1, adjointFftCalls},
+      {"adjoint fft road no points", gg_entry_nufft2_adjoint_fft, adjointArgs(0, 8, 6), 1,
+       adjointFftCalls, true},
+      {"forward fft road", gg_entry_nufft2_forward_fft, forwardArgs(40, 8, 8), 1, forwardFftCalls},
+      {"forward fft road single path", gg_entry_nufft2_forward_fft,
+       forwardArgs(40, 12, 6, 1e-7, true), 1, forwardFftCalls},
+      {"forward fft road no points", gg_entry_nufft2_forward_fft, forwardArgs(0, 4, 2), 1,
+       forwardFftCalls, true},
       {"paired two outputs", gg_entry_paired_products, pairedArgs(7, 5, 4, 5), 2, {}},
       {"legendre", gg_entry_legendre_table, legendreArgs(30, 12), 1, {}},
       {"truncated", gg_entry_truncated_product, truncatedArgs(9, 6, 4), 1, {}},

@@ -4,8 +4,15 @@
 % or []: every call must end in an error, either the function's own or one
 % naming the function and what it returned; the process must not grow over
 % repeated failing calls with many points; and once the shadows are gone the
-% same process must compute the same bits as before.
+% same process must compute the same bits as before.  On the fft road
+% (GAUSSGRID_TEST_ROAD=fft) the transforms call only fft2 and ifft2: with
+% sort or fftshift shadowed they must return the same bits as without.
 1;
+
+% Whether the transforms under test call the host function `name`.
+function yes = road_calls(name)
+  yes = ! strcmp(getenv('GAUSSGRID_TEST_ROAD'), 'fft') || any(strcmp(name, {'fft2', 'ifft2'}));
+end
 
 function kb = rss_kb()
   status = fileread('/proc/self/status');
@@ -66,6 +73,10 @@ function text = expected_error(entry, name, mode, M, N, K)
   end
 end
 
+function v = ifelse_(c, a, b)
+  if c, v = a; else, v = b; end
+end
+
 function run_host_faults()
   global gg_shadow_mode
   modes = {'error', 'size', 'single', 'nd', 'empty'};
@@ -99,10 +110,19 @@ function run_host_faults()
         gg_shadow_mode = modes{m};
         want = expected_error(entry, name, modes{m}, 2 * N2, 2 * N1, K);
         try
-          run_call();
-          failures{end+1} = sprintf('%s with %s "%s": returned', entry, name, modes{m});
+          result = run_call();
+          if ! road_calls(name)
+            if ! isequal(result, ifelse_(strcmp(entry, 'nufft2_adjoint'), F0, t0))
+              failures{end+1} = sprintf('%s with %s "%s", never called: other bits', entry, name, modes{m});
+            end
+          else
+            failures{end+1} = sprintf('%s with %s "%s": returned', entry, name, modes{m});
+          end
         catch err
-          if isempty(strfind(err.message, want))
+          if ! road_calls(name)
+            failures{end+1} = sprintf('%s with %s "%s", never called: error "%s"', ...
+                                      entry, name, modes{m}, err.message);
+          elseif isempty(strfind(err.message, want))
             failures{end+1} = sprintf('%s with %s "%s": error "%s", expected "%s"', ...
                                       entry, name, modes{m}, err.message, want);
           else
@@ -132,6 +152,7 @@ function run_host_faults()
   calls = 10;  limit_kb = 16 * 1024;
   for h = 1:rows(heavy)
     [entry, name, run_call] = heavy{h, :};
+    if ! road_calls(name), continue; end
     addpath(dirs{strcmp(names, name)});
     for c = 1:2 + calls
       if c == 3, before = rss_kb(); end

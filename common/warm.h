@@ -1,0 +1,49 @@
+// Large kernel scratch kept warm between calls.  Every call of a transform
+// used to map fresh memory for its spreading planes, sample buffers and
+// padded interpolation grid, and paid a page fault per 4 KiB on first
+// touch; a slot here keeps its block after the call and hands it to the
+// next call that needs no more (and at least half of it), so a call never
+// holds more than it needs by a factor of two.  The blocks are the C
+// heap's, never host memory; a module frees them when the host unloads it
+// (releaseAll from its exit hook).  A slot in use by one call is not shared:
+// a second, concurrent call gets a block of its own, freed when it is done.
+#pragma once
+
+#include <cstddef>
+
+namespace gg::warm {
+
+// The kernels' own scratch, and the entries' reduced coordinates and point
+// values.
+enum class Slot { spreadPlanes, spreadSamples, interpGrid, points, values, count };
+
+// One call's use of a slot.  Not copyable; the destructor gives the block
+// back to the slot (or frees it when it is not the slot's).
+class Lease {
+ public:
+  explicit Lease(Slot slot) : slot_(slot) {}
+  Lease(const Lease &) = delete;
+  Lease &operator=(const Lease &) = delete;
+  ~Lease() { release(); }
+
+  // At least `bytes` bytes, 64-byte aligned, contents undefined; null
+  // when memory runs out.  A later get() of a larger size replaces the
+  // block (its contents are not kept).
+  void *get(std::size_t bytes);
+  void release();
+
+ private:
+  Slot slot_;
+  void *block_ = nullptr;
+  std::size_t bytes_ = 0;
+  bool pooled_ = false;
+};
+
+// Frees every block kept between calls (blocks in use stay with their
+// calls and are freed when those end).
+void releaseAll();
+
+// Bytes kept between calls now.
+std::size_t heldBytes();
+
+}  // namespace gg::warm
