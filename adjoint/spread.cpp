@@ -6,43 +6,33 @@
 #include "reference/reference.h"
 
 namespace gg {
+namespace {
 
+const detail::SpreadKernels *kernelsOf(simd::Path p) {
+  static const simd::UnitTables<detail::SpreadKernels> tables = GG_UNIT_TABLES(detail::kSpread);
+  return simd::tableFor(p, tables);
+}
+
+}  // namespace
+
+// The reference kernels compute the factors themselves: the same ones.
 bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
            const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
            double *outRe, double *outIm, const void *factors) {
-  switch (path) {
-#if defined(__x86_64__) || defined(_M_X64)
-    case simd::Path::avx2:
-      return detail::Uproj_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, factors);
-    case simd::Path::sse2:
-      return detail::Uproj_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, factors);
-#else
-    default: (void)factors; break;  // only the reference kernels on this architecture
-#endif
-    case simd::Path::scalar: break;
-  }
-  // The reference kernels compute the factors themselves: the same ones.
-  return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  const detail::SpreadKernels *k = kernelsOf(path);
+  if (k == nullptr) return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f64,
+                                factors);
 }
 
 bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
                        std::int32_t K, const double *xr, const double *xc, double tau,
                        const double *dRe, const double *dIm, double *outRe, double *outIm,
                        const void *factors) {
-  switch (path) {
-#if defined(__x86_64__) || defined(_M_X64)
-    case simd::Path::avx2:
-      return detail::Uproj_single_prec_avx2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm,
-                                            factors);
-    case simd::Path::sse2:
-      return detail::Uproj_single_prec_sse2(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm,
-                                            factors);
-#else
-    default: (void)factors; break;  // only the reference kernels on this architecture
-#endif
-    case simd::Path::scalar: break;
-  }
-  return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  const detail::SpreadKernels *k = kernelsOf(path);
+  if (k == nullptr) return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f32,
+                                factors);
 }
 
 bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
@@ -69,26 +59,27 @@ void UprojFactors(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K
 bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
            const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
            double *outIm, const void *factors) {
-  return Uproj(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, factors);
+  return Uproj(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm, outRe,
+               outIm, factors);
 }
 
 bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                        const double *xr, const double *xc, double tau, const double *dRe,
                        const double *dIm, double *outRe, double *outIm, const void *factors) {
-  return Uproj_single_prec(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm,
-                           factors);
+  return Uproj_single_prec(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm,
+                           outRe, outIm, factors);
 }
 
 bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
            const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
            double *outIm) {
-  return Uproj(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, nullptr);
 }
 
 bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
                        const double *xr, const double *xc, double tau, const double *dRe,
                        const double *dIm, double *outRe, double *outIm) {
-  return Uproj_single_prec(simd::active(), M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
+  return Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, nullptr);
 }
 
 }  // namespace gg

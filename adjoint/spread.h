@@ -30,7 +30,7 @@ bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int3
                        const double *dIm, double *outRe, double *outIm);
 
 // The same kernels on a given vector path (the two above use
-// simd::active()).  Every path gives the reference kernels' bits.
+// the family's simd::active path).  Every path gives the reference kernels' bits.
 bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
            const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
            double *outRe, double *outIm);

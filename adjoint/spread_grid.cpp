@@ -174,9 +174,12 @@ struct Allocations {
   }
 };
 
-// Start of part `part` of `parts` equal shares of n items.
+// Start of part `part` of `parts` equal shares of n items.  n counts
+// samples, columns, band work or the cache lines of an allocated grid, so
+// n * parts stays far within 64 bits.
 std::size_t share(std::size_t n, int part, int parts) {
-  return static_cast<std::size_t>((static_cast<unsigned __int128>(n) * part) / parts);
+  return static_cast<std::size_t>((static_cast<std::uint64_t>(n) * static_cast<std::uint64_t>(part)) /
+                                  static_cast<std::uint64_t>(parts));
 }
 
 // Bytes of grid a band of columns should fill at most: it stays in the

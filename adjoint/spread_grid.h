@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "simd/lanes.h"
+
 namespace gg::detail::spreading {
 
 // One sample's part of the work: origin row R0 and column C0 of window
@@ -42,16 +44,16 @@ struct Plan {
 // A path's window loop: adds the cells of the windows of samples s[0],
 // s[1], ..., s[count-1], in that order, that lie in padded columns
 // [cLo, cHi) to the planes, with the reference arithmetic per cell.
-// `scratch` holds at least Elead elements, aligned to 32 bytes.
+// `scratch` holds at least Elead elements, aligned to kSlack elements.
 template <typename T>
 using WindowKernel = void (*)(const Plan<T> &plan, const Sample<T> *s, std::size_t count,
                               std::int32_t cLo, std::int32_t cHi, T *scratch);
 
 // Rows of slack a window loop may touch past the last padded row (at most
-// one vector of the widest path minus one element), and the alignment of
+// one vector of the widest unit minus one element), and the alignment of
 // columns, plane starts, E's rows and the scratch, in elements of T.
 template <typename T>
-constexpr std::ptrdiff_t kSlack = 32 / sizeof(T);
+constexpr std::ptrdiff_t kSlack = simd::kWidestVector / sizeof(T);
 
 // The per-sample factors of a batch (UprojFactors in spread.h): sample k's
 // Sample<T> at element k (re and im unused), T double or float.

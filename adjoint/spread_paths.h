@@ -1,26 +1,19 @@
-// The vector paths of the spreading kernels, one source file each
-// (spread_sse2.cpp, spread_avx2.cpp).  Each has the contract of the kernel
-// of the same name in spread.h and gives the reference kernels' bits; the
-// avx2 functions may be called only where simd::supported(avx2).  `factors`
-// is null or the per-sample factors of spread.h's UprojFactors for the same
-// samples.
+// The window loops of the spreading kernels' vector units, one table per
+// unit (spread_<unit>.cpp).  The dispatcher (spread.cpp) picks a table by
+// path and hands its window loop to the frame (spread_grid.h).  A table
+// exists only where its unit's file is compiled (x86-64: sse2, avx2,
+// avx512; aarch64: neon), and may be used only where simd::supported().
 #pragma once
 
-#include <cstdint>
+#include "adjoint/spread_grid.h"
 
 namespace gg::detail {
 
-bool Uproj_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
-                const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-                double *outIm, const void *factors);
-bool Uproj_avx2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
-                const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-                double *outIm, const void *factors);
-bool Uproj_single_prec_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-                            const double *xr, const double *xc, double tau, const double *dRe,
-                            const double *dIm, double *outRe, double *outIm, const void *factors);
-bool Uproj_single_prec_avx2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-                            const double *xr, const double *xc, double tau, const double *dRe,
-                            const double *dIm, double *outRe, double *outIm, const void *factors);
+struct SpreadKernels {
+  spreading::WindowKernel<double> f64;  // Uproj
+  spreading::WindowKernel<float> f32;   // Uproj_single_prec
+};
+
+extern const SpreadKernels kSpreadSse2, kSpreadAvx2, kSpreadAvx512, kSpreadNeon;
 
 }  // namespace gg::detail

@@ -1,14 +1,7 @@
-// The window loop of the spreading kernels' vector paths, written once for
-// every vector unit.  Included by spread_sse2.cpp and spread_avx2.cpp only,
-// inside their anonymous namespace, after they define
-//   GG_SPREAD_TARGET  the function attribute of their path, and
-//   lane types Lanes64 / Lanes32 (double / float) with
-//     T, V, W (lanes), set1, load (aligned), loadu, storeu, mul, add,
-//     select(mask, yes, no) (lanewise), firstLanes(n) (mask of lanes < n),
-//     loadOne(p) (element p[0] into lane 0, zero elsewhere), storeOne(p, v)
-//     (lane 0 of v into p[0]).
-// Everything here is a template instantiated in the including file, so each
-// path's copy is compiled for that path alone.
+// The window loop of the spreading kernels, written once for every vector
+// unit over the lane traits of simd/lanes.h.  Included only by the per-unit
+// files (spread_<unit>.cpp), after their lanes header, so that everything
+// here is compiled for that unit alone and has internal linkage.
 //
 // Layout of the work: one lane per window row p, W rows to a vector, at
 // most four vectors in one sweep over the window's columns q.  Each lane
@@ -17,31 +10,43 @@
 // order; the fa_p come from the serial fa chain, computed first.  A window
 // column is contiguous in the column-major plane.  When the last vector has
 // one row, it loads and stores that row's cell alone; otherwise its lanes
-// past the window's last row read the cells below it and write back what
-// they read.
+// past the window's last row are masked: the unit leaves the cells below the
+// window untouched, or reads them and writes back what it read.
+#pragma once
 
-#ifndef GG_SPREAD_TARGET
-#error "define GG_SPREAD_TARGET before including spread_window.h"
+#include <cstddef>
+#include <cstdint>
+
+#include "adjoint/spread_grid.h"
+#include "adjoint/spread_paths.h"
+#include "simd/lanes.h"
+
+#ifndef GG_UNIT_TARGET
+#error "include the unit's lanes header before spread_window.h"
 #endif
+
+namespace gg::detail {
+namespace {
 
 // How the last vector of a sweep meets the window's end: it is full, has
 // one row, or has the rows of mask `tail`.
 enum class Tail { none, one, masked };
 
 template <class A, Tail tailKind>
-GG_SPREAD_TARGET __attribute__((always_inline)) inline typename A::V loadCells(
-    const typename A::T *p) {
+GG_UNIT_TARGET __attribute__((always_inline)) inline typename A::V loadCells(
+    const typename A::T *p, typename A::M tail) {
   if (tailKind == Tail::one) return A::loadOne(p);
+  if (tailKind == Tail::masked) return A::loadMasked(p, tail);
   return A::loadu(p);
 }
 
 template <class A, Tail tailKind>
-GG_SPREAD_TARGET __attribute__((always_inline)) inline void storeCells(
-    typename A::T *p, typename A::V updated, typename A::V old, typename A::V tail) {
+GG_UNIT_TARGET __attribute__((always_inline)) inline void storeCells(
+    typename A::T *p, typename A::V updated, typename A::V old, typename A::M tail) {
   if (tailKind == Tail::one)
     A::storeOne(p, updated);
   else if (tailKind == Tail::masked)
-    A::storeu(p, A::select(tail, updated, old));
+    A::storeMasked(p, tail, updated, old);
   else
     A::storeu(p, updated);
 }
@@ -51,11 +56,11 @@ GG_SPREAD_TARGET __attribute__((always_inline)) inline void storeCells(
 // point at row R0 + p0 of column C0, e at element p0 of E's row 0, fa at
 // fa_{p0}.
 template <class A, int NV, Tail tailKind, bool Complex>
-GG_SPREAD_TARGET __attribute__((always_inline)) inline void sweep(
+GG_UNIT_TARGET __attribute__((always_inline)) inline void sweep(
     typename A::T *cre, typename A::T *cim, std::ptrdiff_t stride, const typename A::T *e,
     std::ptrdiff_t Elead, const typename A::T *fa, std::int32_t q0, std::int32_t q1,
     const spreading::Sample<typename A::T> &f, typename A::T re, typename A::T im,
-    typename A::V tail) {
+    typename A::M tail) {
   using V = typename A::V;
   constexpr int W = A::W;
   const V eb0 = A::set1(f.eb0), eb1 = A::set1(f.eb1), w0 = A::set1(f.w0);
@@ -77,17 +82,17 @@ GG_SPREAD_TARGET __attribute__((always_inline)) inline void sweep(
       const V v = A::mul(A::mul(w0, A::load(e + j * W)), fb[j]);
       if (j < NV - 1) {
         const V oldRe = A::loadu(cre + j * W);
-        A::storeu(cre + j * W, A::add(oldRe, A::mul(v, vre)));
+        A::storeu(cre + j * W, A::addAny(oldRe, A::mul(v, vre)));
         if (Complex) {
           const V oldIm = A::loadu(cim + j * W);
-          A::storeu(cim + j * W, A::add(oldIm, A::mul(v, vim)));
+          A::storeu(cim + j * W, A::addAny(oldIm, A::mul(v, vim)));
         }
       } else {
-        const V oldRe = loadCells<A, tailKind>(cre + j * W);
-        storeCells<A, tailKind>(cre + j * W, A::add(oldRe, A::mul(v, vre)), oldRe, tail);
+        const V oldRe = loadCells<A, tailKind>(cre + j * W, tail);
+        storeCells<A, tailKind>(cre + j * W, A::addAny(oldRe, A::mul(v, vre)), oldRe, tail);
         if (Complex) {
-          const V oldIm = loadCells<A, tailKind>(cim + j * W);
-          storeCells<A, tailKind>(cim + j * W, A::add(oldIm, A::mul(v, vim)), oldIm, tail);
+          const V oldIm = loadCells<A, tailKind>(cim + j * W, tail);
+          storeCells<A, tailKind>(cim + j * W, A::addAny(oldIm, A::mul(v, vim)), oldIm, tail);
         }
       }
       fb[j] = A::mul(fb[j], eb1);
@@ -99,11 +104,11 @@ GG_SPREAD_TARGET __attribute__((always_inline)) inline void sweep(
 }
 
 template <class A, int NV, bool Complex>
-GG_SPREAD_TARGET __attribute__((always_inline)) inline void lastSweep(
+GG_UNIT_TARGET __attribute__((always_inline)) inline void lastSweep(
     Tail tailKind, typename A::T *cre, typename A::T *cim, std::ptrdiff_t stride,
     const typename A::T *e, std::ptrdiff_t Elead, const typename A::T *fa, std::int32_t q0,
     std::int32_t q1, const spreading::Sample<typename A::T> &f, typename A::T re,
-    typename A::T im, typename A::V mask) {
+    typename A::T im, typename A::M mask) {
   switch (tailKind) {
     case Tail::none:
       sweep<A, NV, Tail::none, Complex>(cre, cim, stride, e, Elead, fa, q0, q1, f, re, im, mask);
@@ -119,17 +124,16 @@ GG_SPREAD_TARGET __attribute__((always_inline)) inline void lastSweep(
 
 // The WindowKernel of spread_grid.h for lane type A.
 template <class A, bool Complex>
-GG_SPREAD_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
+GG_UNIT_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
                                     const spreading::Sample<typename A::T> *s, std::size_t count,
                                     std::int32_t cLo, std::int32_t cHi, typename A::T *fa) {
   using T = typename A::T;
-  using V = typename A::V;
   constexpr int W = A::W;
   const std::int32_t L = plan.L;
   const int vectors = (L + W - 1) / W;
   const int lastLanes = L - (vectors - 1) * W;
   const Tail tail = lastLanes == W ? Tail::none : lastLanes == 1 ? Tail::one : Tail::masked;
-  const V mask = A::firstLanes(lastLanes);
+  const typename A::M mask = A::firstLanes(lastLanes);
   const std::ptrdiff_t stride = plan.stride, Elead = plan.Elead;
   for (std::size_t i = 0; i < count; ++i) {
     const spreading::Sample<T> &f = s[i];
@@ -174,7 +178,7 @@ GG_SPREAD_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
 
 // The path's kernel: complex samples when the plan has an imaginary plane.
 template <class A>
-GG_SPREAD_TARGET void spreadAny(const spreading::Plan<typename A::T> &plan,
+GG_UNIT_TARGET void spreadAny(const spreading::Plan<typename A::T> &plan,
                                 const spreading::Sample<typename A::T> *s, std::size_t count,
                                 std::int32_t cLo, std::int32_t cHi, typename A::T *scratch) {
   if (plan.im != nullptr)
@@ -182,3 +186,15 @@ GG_SPREAD_TARGET void spreadAny(const spreading::Plan<typename A::T> &plan,
   else
     spreadWindows<A, false>(plan, s, count, cLo, cHi, scratch);
 }
+
+// The unit's table: double and float lanes A64, A32.
+template <class A64, class A32>
+constexpr SpreadKernels spreadKernels() {
+  static_assert(A64::W * sizeof(double) <= simd::kWidestVector &&
+                    A32::W * sizeof(float) <= simd::kWidestVector,
+                "the grid's slack and alignment hold one vector of the widest unit");
+  return {&spreadAny<A64>, &spreadAny<A32>};
+}
+
+}  // namespace
+}  // namespace gg::detail

@@ -89,7 +89,7 @@ struct Row {
   std::string hash;
 };
 
-// Facts about a run ("build", "default-path", "threads", "threaded-path",
+// Facts about a run ("build", "default-path", "threads",
 // "dgemm", "transforms"): what the report's titles name.
 using Meta = std::map<std::string, std::string>;
 
@@ -625,10 +625,9 @@ void printReport(const Results &res) {
     auto it = m.find(k);
     return it == m.end() ? std::string() : it->second;
   };
-  const std::string threads = get("threads"), path = get("path");
+  const std::string threads = get("threads");
   const std::string threadedName =
-      (get("threaded-path").empty() ? path : get("threaded-path")) + ", " +
-      (threads.empty() ? "?" : threads) + " threads";
+      std::string("default paths, ") + (threads.empty() ? "?" : threads) + " threads";
   // Column titles by variant; the threaded build's default path on all cores.
   auto title = [&](const std::string &v) {
     if (v == "threads") return threadedName;
@@ -637,13 +636,15 @@ void printReport(const Results &res) {
     if (v == "baseline-threads") return "baseline, " + (threads.empty() ? "?" : threads) + " threads";
     return v;
   };
-  const std::string fast = get("default-path");
-  const std::vector<std::string> order = {"reference", "scalar", "sse2", "avx2",
-                                          "reference@threads", "threads"};
+  const std::vector<std::string> order = {"reference", "scalar", "sse2", "avx2", "avx512",
+                                          "neon", "reference@threads", "threads"};
+  // Paths whose time / baseline the dense table shows.
+  const std::vector<std::string> against = {"avx2", "avx512", "neon"};
 
   std::printf("Kernels: medians, one thread unless marked; in parentheses the speed-up over the "
               "reference timed in the same process (reference time / time; the threaded "
               "build's reference against the default build's).\n\n");
+  if (!get("default-path").empty()) std::printf("Default paths: %s.\n\n", get("default-path").c_str());
   std::vector<Case> tr = casesOf(res, "transforms");
   if (!tr.empty()) {
     std::printf("Transform kernels, %s:\n\n", get("transforms").c_str());
@@ -671,11 +672,13 @@ void printReport(const Results &res) {
     std::vector<std::string> head = {"kernel", "case"};
     for (const std::string &v : cols) head.push_back(title(v));
     for (const std::string &v : base) head.push_back(title(v));
-    const bool fastRatio = !fast.empty() && std::count(cols.begin(), cols.end(), fast) &&
-                           std::count(base.begin(), base.end(), "baseline");
+    std::vector<std::string> fastRatios;
+    if (std::count(base.begin(), base.end(), "baseline"))
+      for (const std::string &v : against)
+        if (std::count(cols.begin(), cols.end(), v)) fastRatios.push_back(v);
     const bool threadRatio = std::count(cols.begin(), cols.end(), "threads") &&
                              std::count(base.begin(), base.end(), "baseline-threads");
-    if (fastRatio) head.push_back(fast + " / baseline");
+    for (const std::string &v : fastRatios) head.push_back(v + " / baseline");
     if (threadRatio) head.push_back(threadedName + " / baseline");
     printRow(head);
     printRule(head.size());
@@ -683,12 +686,20 @@ void printReport(const Results &res) {
       std::vector<std::string> row = {c.kernel, c.label};
       for (const std::string &v : cols) row.push_back(cell(c, v));
       for (const std::string &v : base) row.push_back(cell(c, v).substr(0, cell(c, v).find(" (")));
-      if (fastRatio) row.push_back(ratio(c, fast, "baseline"));
+      for (const std::string &v : fastRatios) row.push_back(ratio(c, v, "baseline"));
       if (threadRatio) row.push_back(ratio(c, "threads", "baseline-threads"));
       printRow(row);
     }
     std::printf("\n");
   }
+}
+
+// The default path of every family, e.g. "spread avx2, interp avx2, dense avx512".
+std::string defaultPaths() {
+  using gg::simd::Family;
+  return std::string("spread ") + gg::simd::name(gg::simd::active(Family::spread)) + ", interp " +
+         gg::simd::name(gg::simd::active(Family::interp)) + ", dense " +
+         gg::simd::name(gg::simd::active(Family::dense));
 }
 
 int usage() {
@@ -734,11 +745,8 @@ int main(int argc, char **argv) {
   }
 
   res.meta["build"] = threadedBuild() ? "threads" : "default";
-  res.meta["default-path"] = gg::simd::name(gg::simd::active());
-  if (threadedBuild()) {
-    res.meta["threads"] = std::to_string(o.threads);
-    res.meta["threaded-path"] = gg::simd::name(gg::simd::active());
-  }
+  res.meta["default-path"] = defaultPaths();
+  if (threadedBuild()) res.meta["threads"] = std::to_string(o.threads);
   // Without threads, the baselines run on one thread too.
 #if defined(GAUSSGRID_BENCH_OPENBLAS)
   openblas_set_num_threads(1);

@@ -1,5 +1,6 @@
-// Blocked drivers shared by the vector paths of the dense kernels
-// (dense_sse2.cpp, dense_avx2.cpp).  Internal to those two files.
+// The frame of the dense kernels' vector paths: blocked drivers around a
+// unit's tile and row kernels (dense_paths.h).  Internal to the dispatcher,
+// dense_kernels.cpp.
 //
 // The products: Z(k, v) = sum over j = 0 .. K-1 of term(k, j, v), the sum
 // starting from +0.0 and adding the terms in increasing j, one rounding per
@@ -13,8 +14,7 @@
 // their results discarded.
 //
 // Every function here is compiled for the baseline instruction set; only
-// the kernels passed in as template arguments call functions with a target
-// attribute.
+// the kernels reached through the unit's table carry a target attribute.
 #pragma once
 
 #include <atomic>
@@ -25,6 +25,7 @@
 
 #include "common/aligned.h"
 #include "common/threads.h"
+#include "dense/dense_paths.h"
 
 namespace gg::detail::blocked {
 
@@ -105,25 +106,13 @@ inline Block blockOf(std::int32_t m, std::int32_t n, std::int32_t mr, std::int32
           split(tilesC, tc, pc, nr, n), split(tilesC, tc, pc + 1, nr, n)};
 }
 
-// Kernel: a tile kernel type with
-//   static constexpr std::int32_t MR, NR;  tile rows and columns
-//   static constexpr std::int32_t BDup;    copies of each right-factor value
-//                                          in the packed panel (1, or 2 for
-//                                          kernels that load pairs)
-//   static void run(std::int32_t kc, const double *Ap, const double *Bp,
-//                   const double *f, double *const *dst, std::ptrdiff_t row,
-//                   bool first);
-// run adds the terms of kc consecutive j (packed left sliver Ap: MR values
-// per j; packed right sliver Bp: NR * BDup values per j; f: NR factors) to
-// the MR x NR tile at rows row .. row+MR-1 of the columns dst[0 .. NR-1],
-// starting from +0.0 when first, else from the values stored there.
-template <class Kernel>
+// The products of one tile kernel (TileKernel in dense_paths.h).
 class Driver {
  public:
-  static constexpr std::int32_t MR = Kernel::MR, NR = Kernel::NR, BD = Kernel::BDup;
+  explicit Driver(const TileKernel &k) : MR(k.MR), NR(k.NR), BD(k.BDup), tile_(k.run) {}
 
   // Scratch doubles one worker needs for the block b.
-  static std::size_t scratchFor(const Product &p, const Block &b) {
+  std::size_t scratchFor(const Product &p, const Block &b) {
     const std::int32_t kc = p.K < kKC ? p.K : kKC;
     const std::int32_t rows = b.r1 - b.r0 < kMC ? b.r1 - b.r0 : kMC;
     const std::int32_t cols = b.c1 - b.c0 < kNC ? b.c1 - b.c0 : kNC;
@@ -134,7 +123,7 @@ class Driver {
   }
 
   // Computes the block b of p with the scratch s (scratchFor doubles).
-  static void block(const Product &p, const Block &b, double *s) {
+  void block(const Product &p, const Block &b, double *s) {
     if (b.r0 >= b.r1 || b.c0 >= b.c1) return;
     if (p.K == 0) {  // empty sums: +0.0
       for (std::int32_t v = b.c0; v < b.c1; ++v)
@@ -169,7 +158,7 @@ class Driver {
 
   // Runs the whole product, split over threads.  False (nothing written)
   // when the scratch cannot be had.
-  static bool run(const Product &p) {
+  bool run(const Product &p) {
     if (p.m <= 0 || p.n <= 0) return true;
     const std::int64_t work = std::int64_t(p.m) * p.n * (p.K > 0 ? p.K : 1);
     int nt = threads::forWork(work, kWorkPerThread);
@@ -197,7 +186,7 @@ class Driver {
     const Product *pp = &p;
     std::atomic<int> next{0};
     std::atomic<int> *counter = &next;
-    threads::run(nt, [pp, base, per, parts, counter](int part, int) {
+    threads::run(nt, [this, pp, base, per, parts, counter](int part, int) {
       double *mine = base + per * std::size_t(part);
       for (int b = counter->fetch_add(1); b < parts; b = counter->fetch_add(1))
         block(*pp, blockOf(pp->m, pp->n, MR, NR, b, parts), mine);
@@ -206,10 +195,13 @@ class Driver {
   }
 
  private:
+  const std::int32_t MR, NR, BD;
+  const TileKernel::Fn tile_;
+
   // Left block rows ic .. ic+mc-1, j = pc .. pc+kc-1, as slivers of MR rows:
   // sliver s holds for each j the MR values of rows ic + s*MR + r (rows
   // beyond the product are zero and their results discarded).
-  static void packLeft(const Product &p, std::int32_t ic, std::int32_t mc, std::int32_t pc,
+  void packLeft(const Product &p, std::int32_t ic, std::int32_t mc, std::int32_t pc,
                        std::int32_t kc, double *Ap) {
     const std::int32_t slivers = ceilDiv(mc, MR);
     for (std::int32_t s = 0; s < slivers; ++s) {
@@ -234,7 +226,7 @@ class Driver {
   // columns: sliver s holds for each j the NR values R(j, jc + s*NR + c),
   // each BD times; fp the NR factors of each sliver.  Columns beyond the
   // product are zero and their results discarded.
-  static void packRight(const Product &p, std::int32_t jc, std::int32_t nc, std::int32_t pc,
+  void packRight(const Product &p, std::int32_t jc, std::int32_t nc, std::int32_t pc,
                         std::int32_t kc, double *Bp, double *fp) {
     const std::int32_t slivers = ceilDiv(nc, NR);
     for (std::int32_t s = 0; s < slivers; ++s) {
@@ -258,11 +250,11 @@ class Driver {
 
   // Every tile of rows ic .. ic+mc-1 and columns jc .. jc+nc-1 over the
   // panel of kc terms; edge tiles go through a full-size buffer.
-  static void tiles(const Product &p, std::int32_t ic, std::int32_t mc, std::int32_t jc,
+  void tiles(const Product &p, std::int32_t ic, std::int32_t mc, std::int32_t jc,
                     std::int32_t nc, std::int32_t kc, bool first, const double *Ap,
                     const double *Bp, const double *fp, double *tile) {
-    double *cols[NR];
-    double *tileCols[NR];
+    double *cols[kMaxTileColumns];
+    double *tileCols[kMaxTileColumns];
     for (std::int32_t c = 0; c < NR; ++c) tileCols[c] = tile + c * MR;
     for (std::int32_t s = 0; s * NR < nc; ++s) {
       const std::int32_t v0 = jc + s * NR;
@@ -275,13 +267,13 @@ class Driver {
         const std::int32_t nrows = mc - r * MR < MR ? mc - r * MR : MR;
         const double *a = Ap + std::size_t(r) * MR * kc;
         if (nrows == MR && ncols == NR) {
-          Kernel::run(kc, a, b, f, cols, row, first);
+          tile_(kc, a, b, f, cols, row, first);
           continue;
         }
         if (!first)
           for (std::int32_t c = 0; c < ncols; ++c)
             for (std::int32_t k = 0; k < nrows; ++k) tile[c * MR + k] = cols[c][row + k];
-        Kernel::run(kc, a, b, f, tileCols, 0, first);
+        tile_(kc, a, b, f, tileCols, 0, first);
         for (std::int32_t c = 0; c < ncols; ++c)
           for (std::int32_t k = 0; k < nrows; ++k) cols[c][row + k] = tile[c * MR + k];
       }
@@ -322,14 +314,17 @@ inline void clearColumn(double *plane, std::int32_t m, std::int32_t col) {
 // a * b with a as the first operand of the instruction: when both are NaN
 // the result is a's NaN, as in the reference kernels.
 inline double mulFirst(double a, double b) {
+#if defined(__x86_64__)
   __asm__("mulsd %1, %0" : "+x"(a) : "x"(b));
   return a;
+#else
+  return a * b;
+#endif
 }
 
-// C (mA x L) = A * B(:, 0 .. L-1) through the tile kernel Kernel; false
+// C (mA x L) = A * B(:, 0 .. L-1) through the tile kernel k; false
 // (nothing written) when scratch cannot be had.
-template <class Kernel>
-bool truncatedProduct(std::int32_t mA, std::int32_t mB, std::int32_t L, const double *A,
+inline bool truncatedProduct(const TileKernel &k, std::int32_t mA, std::int32_t mB, std::int32_t L, const double *A,
                       const double *B, double *C) {
   if (L < 1 || mA < 1) return true;
   Columns cols(L);
@@ -345,18 +340,17 @@ bool truncatedProduct(std::int32_t mA, std::int32_t mB, std::int32_t L, const do
   p.A = A;
   p.src = cols.src;
   p.dst = cols.dst;
-  return Driver<Kernel>::run(p);
+  return Driver(k).run(p);
 }
 
 // X and, unless Yre is null, Y of the paired products through the tile
-// kernel Kernel (scaled products).  Each output column is one or two
+// kernel k (scaled products).  Each output column is one or two
 // columns of the scaled product: X(:, l) with factor w_l over A; Y's real
 // plane of column l (even l < L-1, and l = L-1) with Re c_l * w_l over B,
 // its imaginary plane (odd l < L-1, and l = L-1) with Im c_l * w_l; the
 // other plane of the columns before the last is +0.0.  False (possibly
 // with X written) when scratch cannot be had.
-template <class Kernel>
-bool pairedProducts(std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int32_t L,
+inline bool pairedProducts(const TileKernel &k, std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int32_t L,
                     const double *A, const double *B, const double *P, const double *w,
                     const double *cRe, const double *cIm, double *X, double *Yre, double *Yim) {
   if (L < 1) return true;
@@ -376,7 +370,7 @@ bool pairedProducts(std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int3
     p.m = mA;
     p.n = L;
     p.A = A;
-    if (!Driver<Kernel>::run(p)) return false;
+    if (!Driver(k).run(p)) return false;
   }
   if (Yre == nullptr || mB < 1) return true;
   const std::int32_t last = L - 1;
@@ -398,7 +392,7 @@ bool pairedProducts(std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int3
   p.m = mB;
   p.n = n;
   p.A = B;
-  if (!Driver<Kernel>::run(p)) return false;
+  if (!Driver(k).run(p)) return false;
   for (std::int32_t l = 0; l < last; ++l) clearColumn(l % 2 == 0 ? Yim : Yre, mB, l);
   return true;
 }
@@ -426,25 +420,27 @@ inline bool streamTable(std::int32_t m, std::int32_t L, const double *T) {
 // Table elements per thread at least: smaller tables stay on one thread.
 constexpr std::int64_t kLegendreWorkPerThread = std::int64_t(1) << 18;
 
-// T (m x L) of the Legendre table through Rows::run(k0, k1, m, L, x, c, T),
+// T (m x L) of the Legendre table through rows.run(k0, k1, m, L, x, c, T),
 // which fills rows k0 .. k1-1 of every column from the coefficients c;
-// rows are split over threads in multiples of Rows::kBlock.  False
+// rows are split over threads in multiples of rows.block.  False
 // (nothing written) when scratch cannot be had.
-template <class Rows>
-bool legendreTable(std::int32_t m, std::int32_t L, const double *x, double *T) {
+inline bool legendreTable(const RowsKernel &rows, std::int32_t m, std::int32_t L, const double *x, double *T) {
   if (L < 1 || m < 1) return true;
   Scratch c(3 * std::size_t(L));
   if (c.get() == nullptr) return false;
   legendreCoefficients(L, c.get());
   const int nt = threads::forWork(std::int64_t(m) * L, kLegendreWorkPerThread);
   const double *coef = c.get();
+  const RowsKernel::Fn fill = rows.run;
+  const std::int32_t unit = rows.block;
+  const bool stream = streamTable(m, L, T);
   threads::run(nt, [=](int part, int n) {
-    const std::int64_t blocks = ceilDiv(m, Rows::kBlock);
-    const std::int64_t k0 = blocks * part / n * Rows::kBlock;
-    const std::int64_t k1 = blocks * (part + 1) / n * Rows::kBlock;
+    const std::int64_t blocks = ceilDiv(m, unit);
+    const std::int64_t k0 = blocks * part / n * unit;
+    const std::int64_t k1 = blocks * (part + 1) / n * unit;
     if (k0 < m)
-      Rows::run(static_cast<std::int32_t>(k0), static_cast<std::int32_t>(k1 < m ? k1 : m), m, L,
-                x, coef, T);
+      fill(static_cast<std::int32_t>(k0), static_cast<std::int32_t>(k1 < m ? k1 : m), m, L, x,
+           coef, T, stream);
   });
   return true;
 }

@@ -30,7 +30,7 @@ void TruncatedProduct(std::int32_t mA, std::int32_t mB, std::int32_t L, const do
                       const double *B, double *C);
 
 // The same kernels on a given vector path (the three above use
-// simd::active()).  Every path gives the reference kernels' bits.
+// the family's simd::active path).  Every path gives the reference kernels' bits.
 void PairedProducts(simd::Path path, std::int32_t mA, std::int32_t mB, std::int32_t mP,
                     std::int32_t L, const double *A, const double *B, const double *P,
                     const double *w, const double *cRe, const double *cIm, double *X, double *Yre,

@@ -1,28 +1,50 @@
-// The vector paths of the dense kernels, one source file each
-// (dense_sse2.cpp, dense_avx2.cpp).  Each has the contract of the kernel of
-// the same name in dense_kernels.h and gives the reference kernels' bits;
-// the avx2 functions may be called only where simd::supported(avx2).
-// They use scratch memory of their own (packed panels, column tables) and
-// run the reference kernel instead when it cannot be had; in a threaded
-// build they split large calls over threads::forWork workers.
+// The tile and row kernels of the dense kernels' vector units, one table
+// per unit (dense_<unit>.cpp).  The dispatcher (dense_kernels.cpp) picks a
+// table by path and hands its kernels to the frame (dense_blocked.h).  A
+// table exists only where its unit's file is compiled (x86-64: sse2, avx2,
+// avx512; aarch64: neon), and may be used only where simd::supported().
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace gg::detail {
 
-void PairedProducts_sse2(std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int32_t L,
-                         const double *A, const double *B, const double *P, const double *w,
-                         const double *cRe, const double *cIm, double *X, double *Yre, double *Yim);
-void LegendreTable_sse2(std::int32_t m, std::int32_t L, const double *x, double *T);
-void TruncatedProduct_sse2(std::int32_t mA, std::int32_t mB, std::int32_t L, const double *A,
-                           const double *B, double *C);
+// Most columns of any unit's tile.
+constexpr std::int32_t kMaxTileColumns = 16;
 
-void PairedProducts_avx2(std::int32_t mA, std::int32_t mB, std::int32_t mP, std::int32_t L,
-                         const double *A, const double *B, const double *P, const double *w,
-                         const double *cRe, const double *cIm, double *X, double *Yre, double *Yim);
-void LegendreTable_avx2(std::int32_t m, std::int32_t L, const double *x, double *T);
-void TruncatedProduct_avx2(std::int32_t mA, std::int32_t mB, std::int32_t L, const double *A,
-                           const double *B, double *C);
+// A tile kernel: run(kc, Ap, Bp, f, dst, row, first) adds the terms of kc
+// consecutive j (packed left sliver Ap: MR values per j; packed right
+// sliver Bp: NR * BDup values per j, each value BDup times; f: NR column
+// factors, read by scaled kernels only) to the MR x NR tile at rows
+// row .. row+MR-1 of the columns dst[0 .. NR-1], starting from +0.0 when
+// first, else from the values stored there.  Plain term a * b, scaled term
+// (a * f) * b; each added to the partial sum as term + sum.
+struct TileKernel {
+  using Fn = void (*)(std::int32_t kc, const double *Ap, const double *Bp, const double *f,
+                      double *const *dst, std::ptrdiff_t row, bool first);
+  std::int32_t MR, NR, BDup;
+  Fn run;
+};
+
+// The Legendre rows: run(k0, k1, m, L, x, c, T, stream) fills rows
+// k0 .. k1-1 of every column of T from the coefficients c (a_l, b_l, s_l
+// per degree), with non-temporal stores of whole cache lines when stream:
+//   t_l = ((x * a_l) * t_{l-1}) + (t_{l-2} * b_l),  T(k, l) = t_l * s_l.
+// Callers split rows in multiples of `block`.
+struct RowsKernel {
+  using Fn = void (*)(std::int32_t k0, std::int32_t k1, std::int32_t m, std::int32_t L,
+                      const double *x, const double *c, double *T, bool stream);
+  std::int32_t block;
+  Fn run;
+};
+
+struct DenseKernels {
+  TileKernel plain;     // TruncatedProduct
+  TileKernel scaled;    // PairedProducts
+  RowsKernel legendre;  // LegendreTable
+};
+
+extern const DenseKernels kDenseSse2, kDenseAvx2, kDenseAvx512, kDenseNeon;
 
 }  // namespace gg::detail

@@ -36,7 +36,7 @@ bool Vproj_single_precision(std::int32_t M, std::int32_t N, std::int32_t w, std:
                             const double *gIm, double *tRe, double *tIm);
 
 // The same kernels on a given vector path (the two above use
-// simd::active()).  Every path gives the reference kernels' bits.
+// the family's simd::active path).  Every path gives the reference kernels' bits.
 bool Vproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
            const double *xr, const double *xc, double tau, const double *gRe, const double *gIm,
            double *tRe, double *tIm);

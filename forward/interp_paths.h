@@ -1,26 +1,21 @@
-// The vector paths of the interpolation kernels, one source file each
-// (interp_sse2.cpp, interp_avx2.cpp).  Each has the contract of the kernel
-// of the same name in interp.h and gives the reference kernels' bits; the
-// avx2 functions may be called only where simd::supported(avx2).  `factors`
-// is null or the per-point factors of interp.h's VprojFactors for the same
-// points.
+// The window sums of the interpolation kernels' vector units, one table per
+// unit (interp_<unit>.cpp).  The dispatcher (interp.cpp) picks a table by
+// path and hands its window sums to the frame (interp_tables.h).  A table
+// exists only where its unit's file is compiled (x86-64: sse2, avx2,
+// avx512; aarch64: neon), and may be used only where simd::supported().
 #pragma once
 
-#include <cstdint>
+#include "forward/interp_tables.h"
 
 namespace gg::detail {
 
-bool Vproj_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
-                const double *xc, double tau, const double *gRe, const double *gIm, double *tRe,
-                double *tIm, const void *factors);
-bool Vproj_avx2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
-                const double *xc, double tau, const double *gRe, const double *gIm, double *tRe,
-                double *tIm, const void *factors);
-bool Vproj_single_precision_sse2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-                            const double *xr, const double *xc, double tau, const double *gRe,
-                            const double *gIm, double *tRe, double *tIm, const void *factors);
-bool Vproj_single_precision_avx2(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-                            const double *xr, const double *xc, double tau, const double *gRe,
-                            const double *gIm, double *tRe, double *tIm, const void *factors);
+struct InterpKernels {
+  int lanes64;                       // points per call of f64's vectors
+  interp::WindowSums<double> f64;    // Vproj
+  int lanes32;
+  interp::WindowSums<float> f32;     // Vproj_single_precision
+};
+
+extern const InterpKernels kInterpSse2, kInterpAvx2, kInterpAvx512, kInterpNeon;
 
 }  // namespace gg::detail

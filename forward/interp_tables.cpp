@@ -1,5 +1,5 @@
 // The driver of the vector interpolation paths: padded grid, kernel table,
-// per-point factors, threads, results.  Compiled for the x86-64 baseline;
+// per-point factors, threads, results.  Compiled for the architecture's baseline;
 // the paths' window sums are called through a function pointer.
 #include "forward/interp_tables.h"
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # check_modules.sh MODULE...: each module must define mexFunction as its only
-# exported symbol and contain no fused multiply-add instruction (they round
-# once where the arithmetic rounds twice).
+# exported symbol and contain no fused multiply-add instruction, x86-64 or
+# aarch64 (they round once where the arithmetic rounds twice).
 set -u
 status=0
 for m in "$@"; do
@@ -10,7 +10,7 @@ for m in "$@"; do
     echo "$m exports more than mexFunction:"; echo "$exported" | head -20
     status=1
   fi
-  fma=$(objdump -d --no-show-raw-insn "$m" | grep -E '\bv?fn?m(add|sub)[0-9]{3}' | head -5)
+  fma=$(objdump -d --no-show-raw-insn "$m" | grep -E '\bv?fn?m(add|sub)[0-9]{3}|\b(fmla|fmls|fmadd|fmsub|fnmadd|fnmsub)\b' | head -5)
   if [ -n "$fma" ]; then
     echo "$m contains fused multiply-adds:"; echo "$fma"
     status=1

@@ -98,10 +98,11 @@ void checkTruncated(Values &gen, std::int32_t mA, std::int32_t mB, std::int32_t 
 
 TEST(DenseTruncatedProduct, MatchesReferenceOnSmallShapes) {
   Values gen(1);
-  // Every row count against every column count (the tile edges), each
-  // with two inner lengths that run through 0 .. 17.
+  // Every row count up to one past the tallest tile (24 rows) against
+  // every column count through two of the widest (8 columns), each with two
+  // inner lengths that run through 0 .. 17.
   const std::int32_t step = ggpaths::quick() ? 4 : 1;
-  for (std::int32_t mA = 0; mA <= 17; mA += step)
+  for (std::int32_t mA = 0; mA <= 25; mA += step)
     for (std::int32_t L = 0; L <= 17; L += step)
       for (std::int32_t mB : {(mA + L) % 18, (5 * mA + 3 * L + 7) % 18})
         checkTruncated(gen, mA, mB, L, (mA + mB + L) % 3 == 2 ? 0.5 : 0.05);
@@ -161,14 +162,16 @@ void checkPaired(Values &gen, const Paired &c) {
 
 TEST(DensePairedProducts, MatchesReferenceOnSmallShapes) {
   Values gen(3);
-  // Each of mA, mB, mP takes every value 0 .. 17 against varied partners;
-  // L covers one to five columns (odd and even pairing) and a few more.
-  const std::int32_t Ls[] = {0, 1, 2, 3, 4, 5, 6, 9};
-  const std::int32_t shapes = ggpaths::quick() ? 6 : 24;
+  // mA and mB take every value 0 .. 25 (one past the tallest tile), mP
+  // every value 0 .. 17, against varied partners; L covers one to five
+  // columns (odd and even pairing) and a few more, past two of the widest
+  // scaled tiles (6 columns).
+  const std::int32_t Ls[] = {0, 1, 2, 3, 4, 5, 6, 9, 13};
+  const std::int32_t shapes = ggpaths::quick() ? 6 : 26;
   for (std::int32_t L : Ls)
     for (int variant = 0; variant < 4; ++variant)
       for (std::int32_t s = 0; s < shapes; ++s) {
-        const std::int32_t mA = (s * 7 + variant) % 18, mB = (s * 5 + 3 * variant + L) % 18;
+        const std::int32_t mA = (s * 7 + variant) % 26, mB = (s * 5 + 3 * variant + L) % 26;
         const std::int32_t mP = (s + 2 * variant + L) % 18;
         // Every third case is mostly edge values, so that NaNs meet NaNs.
         const double special = s % 3 == 2 ? 0.5 : 0.05;

@@ -12,21 +12,41 @@
 #include <string>
 
 #include "common/simd.h"
+#include "paths.h"
+
+constexpr gg::simd::Family kFamilies[] = {gg::simd::Family::spread, gg::simd::Family::interp,
+                                           gg::simd::Family::dense};
 
 TEST(Dispatch, PicksTheExpectedPath) {
   const char *expected = std::getenv("GAUSSGRID_TEST_EXPECT_PATH");
   if (expected == nullptr) GTEST_SKIP() << "GAUSSGRID_TEST_EXPECT_PATH not set";
-  EXPECT_EQ(std::string(gg::simd::name(gg::simd::active())), expected);
+  for (gg::simd::Family f : kFamilies)
+    EXPECT_EQ(std::string(gg::simd::name(gg::simd::active(f))), expected);
 }
 
-TEST(Dispatch, OverrideIsCappedAtWhatTheCpuHas) {
+TEST(Dispatch, ForcedPathIsTakenOnlyWhereTheCpuHasIt) {
   using gg::simd::Path;
-  const Path best = gg::simd::supported(Path::avx2) ? Path::avx2 : Path::sse2;
-  EXPECT_EQ(gg::simd::choose(nullptr), best);
-  EXPECT_EQ(gg::simd::choose("bogus"), best);
-  EXPECT_EQ(gg::simd::choose("scalar"), Path::scalar);
-  EXPECT_EQ(gg::simd::choose("sse2"), Path::sse2);
-  EXPECT_EQ(gg::simd::choose("avx2"), best);
+  for (gg::simd::Family f : kFamilies) {
+    const Path fallback = gg::simd::preferred(f);
+    EXPECT_TRUE(gg::simd::supported(fallback));
+#if defined(__x86_64__) || defined(__aarch64__)
+    EXPECT_NE(fallback, Path::scalar);
+#endif
+    EXPECT_EQ(gg::simd::choose(nullptr, f), fallback);
+    EXPECT_EQ(gg::simd::choose("", f), fallback);
+    EXPECT_EQ(gg::simd::choose("bogus", f), fallback);
+    for (Path p : gg::simd::kAllPaths)
+      EXPECT_EQ(gg::simd::choose(gg::simd::name(p), f), gg::simd::supported(p) ? p : fallback)
+          << gg::simd::name(p);
+  }
+  EXPECT_TRUE(gg::simd::supported(Path::scalar));
+#if defined(__x86_64__)
+  EXPECT_TRUE(gg::simd::supported(Path::sse2));
+  EXPECT_FALSE(gg::simd::supported(Path::neon));
+#elif defined(__aarch64__)
+  EXPECT_TRUE(gg::simd::supported(Path::neon));
+  EXPECT_FALSE(gg::simd::supported(Path::sse2));
+#endif
 }
 
 // The rounding mode GAUSSGRID_TEST_ROUNDING names; -1 for an unknown name.
@@ -44,6 +64,9 @@ TEST(Rounding, RunsInTheRequestedMode) {
 
 int main(int argc, char **argv) {
   ::testing::InitGoogleTest(&argc, argv);
+  std::printf("vector paths under test:");
+  for (gg::simd::Path p : ggpaths::fastPaths()) std::printf(" %s", gg::simd::name(p));
+  std::printf("\n");
   const int mode = roundingMode(std::getenv("GAUSSGRID_TEST_ROUNDING"));
   if (mode < 0 || std::fesetround(mode) != 0) {
     std::fprintf(stderr, "GAUSSGRID_TEST_ROUNDING: not a rounding mode\n");
