@@ -86,13 +86,12 @@ constexpr double kSinglePrecisionMinMagnitude = 0x1p-64;
 constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
 
 // Whether floats can carry the samples: the largest magnitude over both
-// planes of `samples` (a dense double array) lies in [2^-64, 2^64].  Samples
+// planes of `n` samples (im null: real) lies in [2^-64, 2^64].  Samples
 // with a NaN or an infinity, or with no nonzero value, count as carried: the
 // FFT spreads a non-finite value over the whole result on either path, and
 // zeros are exact on both, so those keep the choice the tolerance makes.
-inline bool floatsCarry(const mxArray *samples) {
-  const std::int64_t n = elementCount(samples);
-  const double *planes[2] = {mxGetPr(samples), mxGetPi(samples)};
+inline bool floatsCarry(const double *re, const double *im, std::int64_t n) {
+  const double *planes[2] = {re, im};
   // The largest magnitude, and whether any is not finite, part by part (on
   // threads in a threaded build); a maximum is the same in any order.
   constexpr int kMaxParts = 256;
@@ -123,6 +122,10 @@ inline bool floatsCarry(const mxArray *samples) {
          (largest >= kSinglePrecisionMinMagnitude && largest <= kSinglePrecisionMaxMagnitude);
 }
 
+inline bool floatsCarry(const mxArray *samples) {
+  return floatsCarry(mxGetPr(samples), mxGetPi(samples), elementCount(samples));
+}
+
 // Expected largest relative error the float rounding gives on an N2 x N1
 // grid: a floor, and the rounding of the float coordinates, which grows
 // with the wider side.
@@ -131,17 +134,20 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
   return growth > kSinglePrecisionFloor ? growth : kSinglePrecisionFloor;
 }
 
-// The path of a transform: single precision when the tolerance allows it,
-// every half period is a float and floats carry the samples; double
-// otherwise.  Taking the single path where its expected error exceeds ten
-// times tol, or at tol >= 1 (no accuracy at all), raises the host warning gaussgrid:singlePrecisionAccuracy
-// (results are the same either way).  Called before anything is allocated:
-// a host may turn the warning into an error.
+// The path of a transform of the samples re, im (n of them; im null:
+// real): single precision when the tolerance allows it, every half period
+// is a float and floats carry the samples; double otherwise.  Taking the
+// single path where its expected error exceeds ten times tol, or at
+// tol >= 1 (no accuracy at all), raises the host warning
+// gaussgrid:singlePrecisionAccuracy when `warn` is set (results are the
+// same either way).  Called with `warn` before anything is allocated: a
+// host may turn the warning into an error.
 inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
-                               const mxArray *samples) {
+                               const double *re, const double *im, std::int64_t n,
+                               bool warn = true) {
   const bool single = p.single && n1 <= kSinglePrecisionMaxPeriod &&
-                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(samples);
-  if (!single) return false;
+                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(re, im, n);
+  if (!single || !warn) return single;
   const double tol = 10.0 * p.eps;
   const double expected = singlePrecisionRounding(n1, n2);
   if (expected > 10.0 * tol || tol >= 1.0)

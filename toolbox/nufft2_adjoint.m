@@ -3,6 +3,7 @@ function varargout = nufft2_adjoint(varargin)
 %
 %   F = nufft2_adjoint(xi1, xi2, data, N1, N2)
 %   F = nufft2_adjoint(xi1, xi2, data, N1, N2, tol)
+%   F = nufft2_adjoint(xi1, xi2, D, N1, N2 [, tol])  D K x C: F N2 x N1 x C
 %
 %   Returns the complex N2 x N1 array
 %
@@ -37,7 +38,12 @@ function varargout = nufft2_adjoint(varargin)
 %               [-N1/2, N1/2].
 %     data      the K sample values data_k: a full double array (any
 %               shape, any number of dimensions) with K elements; real or
-%               complex.
+%               complex.  Or a K x C matrix of C sets of values at the
+%               same points (coils, say): F is then N2 x N1 x C, and
+%               F(:, :, c) has exactly the bits of the call on data(:, c)
+%               alone (each column takes the precision its own call would
+%               take, and gets its own FFT), while the points' work is done
+%               once; for several columns, faster than one call each.
 %     N1, N2    number of columns and rows of F: numeric (or logical)
 %               values read through the real part of their first element,
 %               so a complex value, [8 9] or a sparse value is taken
@@ -81,7 +87,10 @@ function varargout = nufft2_adjoint(varargin)
 %   about the arguments are raised before anything is allocated)
 %     Input format: [xi1, xi2, data, N1, N2]   fewer than five arguments.
 %     Inconsistent size of positions and data
-%                               numel(xi1), numel(xi2), numel(data) differ.
+%                               numel(xi1) and numel(xi2) differ, or data
+%                               has neither K elements nor K rows.
+%     data must be a vector of numel(xi1) samples or a numel(xi1) x C matrix
+%       of C columns; it has n dimensions
 %     xi1 must be a full (non-sparse) double array      (xi2, data alike)
 %     xi1 must contain only finite values               (xi2 alike)
 %     N1 must be a real numeric scalar     (N2, tol alike) empty or not a
@@ -96,6 +105,8 @@ function varargout = nufft2_adjoint(varargin)
 %     xi1 has n elements; at most 2147483647 are supported  (xi2, data)
 %     out of memory for n positions
 %     out of memory for the M x N oversampled grid
+%   A batch of C columns holds at most two 2*N2 x 2*N1 grids at a time, as
+%   one column does, and the factors of the K points (64 bytes a point).
 %   and, only if a host function misbehaves (say a user function of the
 %   same name earlier on the path):
 %     the host's ifft2 returned a m x n c array; expected 2*N2 x 2*N1 double
@@ -145,6 +156,15 @@ end
 %!endfunction
 
 %!test
+%! ## A batch of three columns: each page is its own call, bit for bit.
+%! xi1 = [0.3; -2.5; 4];  xi2 = [1; 0.25; -3];  d = [1 2i 3; -1 0.5 2; 4 1 -1i];
+%! F = nufft2_adjoint (xi1, xi2, d, 8, 6);
+%! assert (size (F), [6, 8, 3]);
+%! for c = 1:3
+%!   assert (isequal (F(:, :, c), nufft2_adjoint (xi1, xi2, d(:, c), 8, 6)));
+%! end
+
+%!test
 %! ## N1, N2, tol ([]: default), bound on the relative error
 %! cases = {16, 12, [], 1e-10;  15, 9, [], 1e-10;  16, 12, 1e-5, 1e-5;
 %!          16, 12, 1e-7, 1e-5};
@@ -171,6 +191,7 @@ end
 %!assert (nufft2_adjoint ([], [], [], 8, 6), zeros (6, 8))
 
 %!error <Input format: \[xi1, xi2, data, N1, N2\]> nufft2_adjoint (1, 2, 3, 4)
+%!error <Inconsistent size of positions and data> nufft2_adjoint (1:3, 1:3, ones (4, 2), 8, 6)
 %!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:10, 1:9, 4, 4)
 %!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:9, 1:10, 4, 4)
 %!error <data must be a full \(non-sparse\) double array> nufft2_adjoint (1, 2, single (3), 4, 4)
