@@ -1,9 +1,11 @@
 // F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])
 // N2 x N1 complex F(r, c) ~ 1/(N1*N2) * sum_k data_k exp(+2 pi i (j xi2_k/N2
-// + i xi1_k/N1)), j = r - floor(N2/2), i = c - floor(N1/2).
+// + i xi1_k/N1)), j = r - floor(N2/2), i = c - floor(N1/2); for K x C data,
+// N2 x N1 x C with page c the transform of column c.
 #include "adjoint/spread.h"
 #include "common/gridding.h"
 #include "common/threads.h"
+#include "host/batches.h"
 #include "host/binding.h"
 #include "host/road.h"
 #include "host/scratch.h"
@@ -29,6 +31,88 @@ std::int32_t readSize(const mxArray *a, const char *name, const char *hint) {
   return static_cast<std::int32_t>(v);
 }
 
+void reducePositions(const double *xi1, const double *xi2, std::int32_t K, std::int32_t N1,
+                     std::int32_t N2, double *x1, double *x2) {
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t k = begin; k < end; ++k) {
+      x1[k] = reduceAdjoint(xi1[k], N1);
+      x2[k] = reduceAdjoint(xi2[k], N2);
+    }
+  });
+}
+
+// The spread grid G of one column (every element written, released here)
+// through the host's transform: returns the transformed grid, held in s.
+mxArray *transformGrid(Scratch &s, StageClock &clock, std::int32_t M, std::int32_t N,
+                       mxArray *G) {
+  if (kFftRoad) rollHalfPeriods(G, M, N);
+  clock.mark("shift");
+  mxArray *S = hostTransform(s, G, M, N, "ifft2");
+  clock.mark("host");
+  return S;
+}
+
+// The centre block of the transformed grid S, deconvolved into the output
+// planes oRe, oIm (N2 x N1).
+void deconvolve(const KernelParams &kp, std::int32_t N1, std::int32_t N2, const mxArray *S,
+                double *oRe, double *oIm) {
+  const double *sRe = mxGetPr(S);
+  const double *sIm = mxGetPi(S);  // null when the host returned a real array
+  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+    const double v = 4.0 * D;
+    oRe[b] = sRe[g] * v;
+    oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
+  });
+}
+
+bool spread(bool single, const KernelParams &kp, std::int32_t M, std::int32_t N, std::int32_t K,
+            const double *x1, const double *x2, const Column &d, const void *factors,
+            mxArray *G) {
+  return single ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G),
+                                    mxGetPi(G), factors)
+                : Uproj(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G), mxGetPi(G),
+                        factors);
+}
+
+// A batch of C > 1 columns: the reduced positions and the per-sample
+// factors are held across the columns' host calls (host blocks); each
+// column is spread, transformed and deconvolved as its single call does it.
+// At most two grids are alive at a time, besides the output and the
+// factors.
+void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
+                    const Precisions &precisions, const mxArray *prhs[], std::int32_t K,
+                    std::int32_t C, std::int32_t N1, std::int32_t N2, mxArray *plhs[]) {
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  double *x1 = s.doubles(K);
+  double *x2 = s.doubles(K);
+  if (x1 == nullptr || x2 == nullptr)
+    s.fail(Err::outOfMemory, "out of memory for %d positions", K);
+  reducePositions(mxGetPr(prhs[0]), mxGetPr(prhs[1]), K, N1, N2, x1, x2);
+  void *factors = precisions.dbl ? s.bytes(UprojFactorBytes(K, false)) : nullptr;
+  void *factorsS = precisions.single ? s.bytes(UprojFactorBytes(K, true)) : nullptr;
+  if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
+    s.fail(Err::outOfMemory, "out of memory for %d positions", K);
+  if (factors != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, false, factors);
+  if (factorsS != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, true, factorsS);
+  clock.mark("reduction");
+
+  mxArray *out = batchOutput(s, N2, N1, C);
+  const std::ptrdiff_t page = static_cast<std::ptrdiff_t>(N1) * N2;
+  for (std::int32_t c = 0; c < C; ++c) {
+    const Column d = columnOf(prhs[2], c, K);
+    const bool single = columnTakesSingle(kp, N1, N2, d, K);
+    mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
+    if (!spread(single, kp, M, N, K, x1, x2, d, single ? factorsS : factors, G))
+      s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
+    clock.mark("spreading");
+    mxArray *S = transformGrid(s, clock, M, N, G);
+    deconvolve(kp, N1, N2, S, mxGetPr(out) + c * page, mxGetPi(out) + c * page);
+    s.release(S);
+    clock.mark("deconvolution");
+  }
+  plhs[0] = s.handOver(out);
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
@@ -40,8 +124,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
-  if (count32(prhs[2], "data") != K)
-    fail(Err::sizeMismatch, "Inconsistent size of positions and data");
+  const std::int32_t C = sampleColumns(prhs[2], K);
   const std::int32_t N1 = readSize(prhs[3], "N1", nullptr);
   const std::int32_t N2 = readSize(
       prhs[4], "N2",
@@ -52,19 +135,25 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 5);
   requireFinitePositions(prhs[0], prhs[1], K);
-  const bool single = useSinglePrecision(kp, N1, N2, prhs[2], K);
+  // Single arguments are read through exact double copies (host arrays,
+  // which the host reclaims if it ends the call).
+  mxArray *copies[3];
+  const mxArray *args[3];
+  for (int a = 0; a < 3; ++a) args[a] = doubleView(prhs[a], copies[a]);
+  const Precisions precisions = columnPrecisions(kp, N1, N2, args[2], C, K);
   clock.mark("arguments");
 
-  // Single arguments are read through exact double copies.
-  Converted cv;
-  const double *xi1 = cv.re(prhs[0], K);
-  const double *xi2 = cv.re(prhs[1], K);
-  const double *dRe = cv.re(prhs[2], K);
-  const double *dIm = cv.im(prhs[2], K);
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.
   freeWarmScratchAtExit();
   Scratch s;
+  if (C > 1) {
+    transformBatch(s, clock, kp, precisions, args, K, C, N1, N2, plhs);
+    s.releaseAll();
+    for (mxArray *copy : copies) mxDestroyArray(copy);
+    clock.print();
+    return;
+  }
   // The spreading writes every element of G.  On the fft road G is then
   // shifted in place, by our own writes, and the transform read through
   // shifted indices.
@@ -77,38 +166,23 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   PointBuffers positions(warm::Slot::points, K);
   if (!positions.ok()) s.fail(Err::outOfMemory, "out of memory for %d positions", K);
   double *x1 = positions.first(), *x2 = positions.second();
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t k = begin; k < end; ++k) {
-      x1[k] = reduceAdjoint(xi1[k], N1);
-      x2[k] = reduceAdjoint(xi2[k], N2);
-    }
-  });
+  reducePositions(mxGetPr(args[0]), mxGetPr(args[1]), K, N1, N2, x1, x2);
   clock.mark("reduction");
-  const bool ok = single
-      ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G))
-      : Uproj(M, N, kp.w, K, x2, x1, kp.tau, dRe, dIm, mxGetPr(G), mxGetPi(G));
+  const bool ok =
+      spread(precisions.single, kp, M, N, K, x1, x2, columnOf(args[2], 0, K), nullptr, G);
   positions.release();
   if (!ok) s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
   clock.mark("spreading");
-  if (kFftRoad) rollHalfPeriods(G, M, N);
-  clock.mark("shift");
-  mxArray *S = hostTransform(s, G, M, N, "ifft2");
-  clock.mark("host");
+
+  mxArray *S = transformGrid(s, clock, M, N, G);
 
   // Every output element is written below.
   mxArray *out = Scratch::newUninitArray(N2, N1, mxCOMPLEX);
   plhs[0] = out;
-  const double *sRe = mxGetPr(S);
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  double *oRe = mxGetPr(out);
-  double *oIm = mxGetPi(out);
-  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
-    const double v = 4.0 * D;
-    oRe[b] = sRe[g] * v;
-    oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
-  });
+  deconvolve(kp, N1, N2, S, mxGetPr(out), mxGetPi(out));
   clock.mark("deconvolution");
   s.releaseAll();
+  for (mxArray *copy : copies) mxDestroyArray(copy);
   clock.mark("release");
   clock.print();
 }

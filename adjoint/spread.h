@@ -3,6 +3,7 @@
 // oversampled grid, which is written, scaled by tau/pi, into two planes.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/simd.h"
@@ -36,5 +37,29 @@ bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std:
 bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
                        std::int32_t K, const double *xr, const double *xc, double tau,
                        const double *dRe, const double *dIm, double *outRe, double *outIm);
+
+// Batches: several sets of sample values at the same positions.  The
+// per-sample factors of the window weights (six exponentials a sample and
+// the window's place) are then computed once, by UprojFactors, into a
+// buffer of UprojFactorBytes(K, single) bytes (aligned like a double), and
+// handed to each call; `single` names the kernel that reads them
+// (Uproj_single_prec).  With the factors of the same M, N, w, K, xr, xc and
+// tau, every call gives exactly the bits it gives without them.
+std::size_t UprojFactorBytes(std::int32_t K, bool single);
+void UprojFactors(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+                  const double *xr, const double *xc, double tau, bool single, void *factors);
+bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
+           const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
+           double *outIm, const void *factors);
+bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+                       const double *xr, const double *xc, double tau, const double *dRe,
+                       const double *dIm, double *outRe, double *outIm, const void *factors);
+bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+           const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
+           double *outRe, double *outIm, const void *factors);
+bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
+                       std::int32_t K, const double *xr, const double *xc, double tau,
+                       const double *dRe, const double *dIm, double *outRe, double *outIm,
+                       const void *factors);
 
 }  // namespace gg

@@ -361,7 +361,7 @@ class BandSplit {
 template <typename T>
 bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
               const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-              double *outIm, WindowKernel<T> kernel) {
+              double *outIm, WindowKernel<T> kernel, const Sample<T> *known) {
   const std::int32_t Mb = M + 2 * w, Nb = N + 2 * w, L = 2 * w + 1;
   const std::int32_t cols = Nb + 1;
   const int planes = dIm != nullptr ? 2 : 1;
@@ -448,8 +448,15 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
     // Each part's samples, with their factors, into every band they touch.
     gg::threads::run(threads, [&](int part, int parts) {
       for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k) {
-        const Sample<T> s = sampleOf(xr[k], xc[k], dRe[k], dIm != nullptr ? dIm[k] : 0.0, M, N,
-                                     w, tau, T{});
+        const double im = dIm != nullptr ? dIm[k] : 0.0;
+        Sample<T> s;
+        if (known != nullptr) {
+          s = known[k];
+          s.re = static_cast<T>(dRe[k]);
+          s.im = static_cast<T>(im);
+        } else {
+          s = sampleOf(xr[k], xc[k], dRe[k], im, M, N, w, tau, T{});
+        }
         std::int32_t b0, b1;
         split.bandsOf(s.C0, b0, b1);
         for (std::int32_t b = b0; b <= b1; ++b) placed[split.place(part, b)] = s;
@@ -490,16 +497,37 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
 
 }  // namespace
 
-bool run(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
-         const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-         double *outIm, WindowKernel<double> kernel) {
-  return runTyped<double>(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, kernel);
+std::size_t factorBytes(std::int32_t K, bool single) {
+  const std::size_t n = K > 0 ? static_cast<std::size_t>(K) : 1;
+  return n * (single ? sizeof(Sample<float>) : sizeof(Sample<double>));
+}
+
+void fillFactors(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
+                 const double *xc, double tau, bool single, void *factors) {
+  gg::threads::forRange(K, std::int64_t{1} << 15, [&](std::int64_t k0, std::int64_t k1) {
+    for (std::int64_t k = k0; k < k1; ++k) {
+      if (single)
+        static_cast<Sample<float> *>(factors)[k] =
+            sampleOf(xr[k], xc[k], 0.0, 0.0, M, N, w, tau, float{});
+      else
+        static_cast<Sample<double> *>(factors)[k] =
+            sampleOf(xr[k], xc[k], 0.0, 0.0, M, N, w, tau, double{});
+    }
+  });
 }
 
 bool run(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
          const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-         double *outIm, WindowKernel<float> kernel) {
-  return runTyped<float>(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, kernel);
+         double *outIm, WindowKernel<double> kernel, const void *factors) {
+  return runTyped<double>(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, kernel,
+                          static_cast<const Sample<double> *>(factors));
+}
+
+bool run(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
+         const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
+         double *outIm, WindowKernel<float> kernel, const void *factors) {
+  return runTyped<float>(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, kernel,
+                         static_cast<const Sample<float> *>(factors));
 }
 
 }  // namespace gg::detail::spreading

@@ -55,13 +55,20 @@ using WindowKernel = void (*)(const Plan<T> &plan, const Sample<T> *s, std::size
 template <typename T>
 constexpr std::ptrdiff_t kSlack = simd::kWidestVector / sizeof(T);
 
+// The per-sample factors of a batch (UprojFactors in spread.h): sample k's
+// Sample<T> at element k (re and im unused), T double or float.
+std::size_t factorBytes(std::int32_t K, bool single);
+void fillFactors(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
+                 const double *xc, double tau, bool single, void *factors);
+
 // The whole kernel (contract of Uproj / Uproj_single_prec in spread.h) with
-// the given window loop.
+// the given window loop; `factors` null, or those of fillFactors for the
+// same samples, read instead of computed.
 bool run(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
          const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-         double *outIm, WindowKernel<double> kernel);
+         double *outIm, WindowKernel<double> kernel, const void *factors = nullptr);
 bool run(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
          const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-         double *outIm, WindowKernel<float> kernel);
+         double *outIm, WindowKernel<float> kernel, const void *factors = nullptr);
 
 }  // namespace gg::detail::spreading

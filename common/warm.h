@@ -13,9 +13,10 @@
 
 namespace gg::warm {
 
-// The kernels' own scratch, and the entries' reduced coordinates and point
+// The kernels' own scratch (spreading, interpolation, the dense products'
+// packing panels), and the transform entries' reduced coordinates and point
 // values.
-enum class Slot { spreadPlanes, spreadSamples, interpGrid, points, values, count };
+enum class Slot { spreadPlanes, spreadSamples, interpGrid, points, values, densePanels, count };
 
 // One call's use of a slot.  Not copyable; the destructor gives the block
 // back to the slot (or frees it when it is not the slot's).

@@ -25,6 +25,7 @@
 
 #include "common/aligned.h"
 #include "common/threads.h"
+#include "common/warm.h"
 #include "dense/dense_paths.h"
 
 namespace gg::detail::blocked {
@@ -70,6 +71,19 @@ class Scratch {
 
  private:
   double *p_ = nullptr;
+};
+
+// The packing panels of one product: 64-byte aligned, kept warm between
+// calls (common/warm.h); null when allocation fails.
+class PanelScratch {
+ public:
+  explicit PanelScratch(std::size_t doubles)
+      : p_(static_cast<double *>(lease_.get(doubles * sizeof(double)))) {}
+  double *get() const { return p_; }
+
+ private:
+  warm::Lease lease_{warm::Slot::densePanels};
+  double *p_;
 };
 
 // Rows [r0, r1) and columns [c0, c1) of one block of the output.
@@ -165,7 +179,7 @@ class Driver {
     if (nt < 1) nt = 1;
     if (nt == 1) {
       const Block b{0, p.m, 0, p.n};
-      Scratch s(scratchFor(p, b));
+      PanelScratch s(scratchFor(p, b));
       if (s.get() == nullptr) return false;
       block(p, b, s.get());
       return true;
@@ -180,7 +194,7 @@ class Driver {
       if (need > per) per = need;
     }
     per = (per + 7) / 8 * 8;
-    Scratch s(per * std::size_t(nt));
+    PanelScratch s(per * std::size_t(nt));
     if (s.get() == nullptr) return false;
     double *base = s.get();
     const Product *pp = &p;

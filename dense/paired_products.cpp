@@ -8,6 +8,7 @@
 #include "dense/dense_kernels.h"
 #include "host/binding.h"
 #include "host/dense_args.h"
+#include "host/scratch.h"
 
 using namespace gg;
 using namespace gg::host;
@@ -35,6 +36,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireOutputSize(mA, L, "X");
   requireOutputSize(mB, L, "Y");
 
+  freeWarmScratchAtExit();  // the packing panels stay warm between calls
   Converted cv;
   auto re = [&](int slot) { return cv.re(prhs[slot], elementCount(prhs[slot])); };
   const double *A = re(0), *B = re(1), *P = re(2), *w = re(4), *cRe = re(5);

@@ -4,6 +4,7 @@
 #include "dense/dense_kernels.h"
 #include "host/binding.h"
 #include "host/dense_args.h"
+#include "host/scratch.h"
 
 using namespace gg;
 using namespace gg::host;
@@ -24,6 +25,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   }
   requireOutputSize(mA, L, "C");
 
+  freeWarmScratchAtExit();  // the packing panels stay warm between calls
   Converted cv;
   const double *A = cv.re(prhs[0], elementCount(prhs[0]));
   const double *B = cv.re(prhs[1], elementCount(prhs[1]));

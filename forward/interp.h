@@ -4,6 +4,7 @@
 // (2w+1) x (2w+1) grid values around it, scaled by tau/pi.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "common/simd.h"
@@ -42,5 +43,28 @@ bool Vproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std:
 bool Vproj_single_precision(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
                             std::int32_t K, const double *xr, const double *xc, double tau,
                             const double *gRe, const double *gIm, double *tRe, double *tIm);
+
+// Batches: several grids interpolated at the same points.  The per-point
+// factors of the window weights (six exponentials a point) are then
+// computed once, by VprojFactors, into a buffer of VprojFactorBytes(K,
+// single) bytes (aligned like a double), and handed to each call.  With
+// the factors of the same w, K, xr, xc and tau, every call gives exactly
+// the bits it gives without them.
+std::size_t VprojFactorBytes(std::int32_t K, bool single);
+void VprojFactors(std::int32_t w, std::int32_t K, const double *xr, const double *xc, double tau,
+                  bool single, void *factors);
+bool Vproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
+           const double *xc, double tau, const double *gRe, const double *gIm, double *tRe,
+           double *tIm, const void *factors);
+bool Vproj_single_precision(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+                            const double *xr, const double *xc, double tau, const double *gRe,
+                            const double *gIm, double *tRe, double *tIm, const void *factors);
+bool Vproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
+           const double *xr, const double *xc, double tau, const double *gRe, const double *gIm,
+           double *tRe, double *tIm, const void *factors);
+bool Vproj_single_precision(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
+                            std::int32_t K, const double *xr, const double *xc, double tau,
+                            const double *gRe, const double *gIm, double *tRe, double *tIm,
+                            const void *factors);
 
 }  // namespace gg

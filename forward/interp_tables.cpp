@@ -164,6 +164,16 @@ std::ptrdiff_t originOf(const Grid<float> &g, std::int32_t M, std::int32_t N, st
          static_cast<std::ptrdiff_t>(N / 2 + ib) * (g.complex ? 2 : 1);
 }
 
+// A point's factors, as fillFactors stores them.
+Factors<double> factorsOf(double xr, double xc, std::int32_t w, double tau) {
+  const PointFactors f = pointFactors(xr, xc, w, tau);
+  return {f.w0, f.eb0, f.ea1, f.eb1, f.ea0, f.ia, f.ib};
+}
+Factors<float> factorsOf(double xr, double xc, float wf, float tauf) {
+  const FloatFactors f = interpFloatFactors(xr, xc, wf, tauf);
+  return {f.w0, f.eb0, f.ea1, f.eb1, f.ea0, f.ia, f.ib};
+}
+
 // Points k0 .. k1-1 block by block: fill(block, k, count) gathers the
 // factors, the path's sums run, store(block, k, count) takes the results.
 template <typename T, typename Fill, typename Store>
@@ -181,9 +191,28 @@ void forBlocks(std::int32_t k0, std::int32_t k1, Fill &fill, WindowSums<T> sums,
 
 }  // namespace
 
+std::size_t factorBytes(std::int32_t K, bool single) {
+  const std::size_t n = K > 0 ? static_cast<std::size_t>(K) : 1;
+  return n * (single ? sizeof(Factors<float>) : sizeof(Factors<double>));
+}
+
+void fillFactors(std::int32_t w, std::int32_t K, const double *xr, const double *xc, double tau,
+                 bool single, void *factors) {
+  const float tauf = static_cast<float>(tau), wf = static_cast<float>(w);
+  threads::forRange(K, std::int64_t{1} << 15, [&](std::int64_t k0, std::int64_t k1) {
+    if (single) {
+      Factors<float> *out = static_cast<Factors<float> *>(factors);
+      for (std::int64_t k = k0; k < k1; ++k) out[k] = factorsOf(xr[k], xc[k], wf, tauf);
+    } else {
+      Factors<double> *out = static_cast<Factors<double> *>(factors);
+      for (std::int64_t k = k0; k < k1; ++k) out[k] = factorsOf(xr[k], xc[k], w, tau);
+    }
+  });
+}
+
 bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N, std::int32_t w,
               std::int32_t K, const double *xr, const double *xc, double tau, const double *gRe,
-              const double *gIm, double *tRe, double *tIm) {
+              const double *gIm, double *tRe, double *tIm, const void *factors) {
   Tables<double> t;
   if (!makeTables(t, M, N, w, gIm != nullptr)) return false;
   const std::int32_t L = t.grid.L;
@@ -198,9 +227,11 @@ bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N
   extend(t, gRe, gIm, M, N, w);
 
   const Grid<double> &grid = t.grid;
+  const Factors<double> *known = static_cast<const Factors<double> *>(factors);
   auto fill = [&](Block<double> &b, std::int32_t k, int count) {
     for (int i = 0; i < count; ++i) {
-      const PointFactors f = pointFactors(xr[k + i], xc[k + i], w, tau);
+      const Factors<double> f =
+          known != nullptr ? known[k + i] : factorsOf(xr[k + i], xc[k + i], w, tau);
       b.w0[i] = f.w0;
       b.eb0[i] = f.eb0;
       b.ea1[i] = f.ea1;
@@ -227,7 +258,8 @@ bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N
 
 bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int32_t N,
                     std::int32_t w, std::int32_t K, const double *xr, const double *xc, double tau,
-                    const double *gRe, const double *gIm, double *tRe, double *tIm) {
+                    const double *gRe, const double *gIm, double *tRe, double *tIm,
+                    const void *factors) {
   const float tauf = static_cast<float>(tau);
   const float pif = 3.1415927f;
   Tables<float> t;
@@ -249,9 +281,11 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
 
   const Grid<float> &grid = t.grid;
   const float wf = static_cast<float>(w);
+  const Factors<float> *known = static_cast<const Factors<float> *>(factors);
   auto fill = [&](Block<float> &b, std::int32_t k, int count) {
     for (int i = 0; i < count; ++i) {
-      const detail::FloatFactors f = detail::interpFloatFactors(xr[k + i], xc[k + i], wf, tauf);
+      const Factors<float> f =
+          known != nullptr ? known[k + i] : factorsOf(xr[k + i], xc[k + i], wf, tauf);
       b.w0[i] = f.w0;
       b.eb0[i] = f.eb0;
       b.ea1[i] = f.ea1;

@@ -54,15 +54,29 @@ struct Block {
 template <typename T>
 using WindowSums = void (*)(const Grid<T> &grid, Block<T> &block);
 
+// The per-point factors of a batch (VprojFactors in forward/interp.h):
+// point k's at element k of an array of Factors<double> or, for the single
+// path, Factors<float>.
+template <typename T>
+struct Factors {
+  T w0, eb0, ea1, eb1, ea0;
+  std::int32_t ia, ib;
+};
+std::size_t factorBytes(std::int32_t K, bool single);
+void fillFactors(std::int32_t w, std::int32_t K, const double *xr, const double *xc, double tau,
+                 bool single, void *factors);
+
 // Vproj and Vproj_single_precision (contracts in forward/interp.h) with the
 // window sums of one path, which handles `lanes` points at a time (lanes
 // divides kBlock).  Results are those of the reference kernels for every
-// thread count.
+// thread count.  `factors`: null, or those of fillFactors for the same
+// points, read instead of computed.
 bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N, std::int32_t w,
               std::int32_t K, const double *xr, const double *xc, double tau, const double *gRe,
-              const double *gIm, double *tRe, double *tIm);
+              const double *gIm, double *tRe, double *tIm, const void *factors = nullptr);
 bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int32_t N,
                     std::int32_t w, std::int32_t K, const double *xr, const double *xc, double tau,
-                    const double *gRe, const double *gIm, double *tRe, double *tIm);
+                    const double *gRe, const double *gIm, double *tRe, double *tIm,
+                    const void *factors = nullptr);
 
 }  // namespace gg::detail::interp

@@ -1,13 +1,15 @@
 // t = nufft2_forward(xi1, xi2, data [, tol])
 // K x 1 complex t_k ~ sum_{r,c} data(r, c) exp(-2 pi i (j xi2_k/N2 + i xi1_k/N1)),
 // [N2, N1] = size(data), j = r - floor(N2/2), i = c - floor(N1/2), one value
-// per element of xi1 in its element order.
+// per element of xi1 in its element order; for N2 x N1 x C data, K x C with
+// column c the transform of page c.
 #include <cstdlib>
 
 #include "common/gridding.h"
 #include "common/threads.h"
 #include "forward/interp.h"
 #include "forward/point_order.h"
+#include "host/batches.h"
 #include "host/binding.h"
 #include "host/road.h"
 #include "host/scratch.h"
@@ -86,6 +88,123 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
   s.release(orderVector);
 }
 
+// Page f, pre-compensated into the centre block of the oversampled grid
+// (zero elsewhere; on the fft road written already shifted), through the
+// host's transform: returns the transformed grid S, unshifted, held in s.
+mxArray *transformedGrid(Scratch &s, StageClock &clock, const KernelParams &kp, std::int32_t N1,
+                         std::int32_t N2, const Column &f) {
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
+  double *gRe = mxGetPr(G);
+  double *gIm = mxGetPi(G);
+  const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+  zeroFill(gRe, gIm, cells);
+  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+    gRe[g] = f.re[b] * D;
+    if (f.im != nullptr) gIm[g] = f.im[b] * D;
+  });
+  clock.mark("precompensation");
+  mxArray *S = hostTransform(s, G, M, N, "fft2");
+  clock.mark("host");
+  if (kFftRoad) rollHalfPeriods(S, M, N);
+  clock.mark("shift");
+  return S;
+}
+
+// The reduced coordinates of the points in processing order, for the path
+// `single` names.
+void reduceInOrder(const double *xi1, const double *xi2, const std::int32_t *order,
+                   std::int32_t K, std::int32_t N1, std::int32_t N2, bool single, double *x1,
+                   double *x2) {
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        prefetch(xi1 + order[d + kAhead]);
+        prefetch(xi2 + order[d + kAhead]);
+      }
+      const std::int32_t p = order[d];
+      x1[d] = reduceForward(xi1[p], N1, single);
+      x2[d] = reduceForward(xi2[p], N2, single);
+    }
+  });
+}
+
+bool interpolate(bool single, const KernelParams &kp, std::int32_t M, std::int32_t N,
+                 std::int32_t K, const double *x1, const double *x2, const mxArray *S,
+                 const void *factors, double *tRe, double *tIm) {
+  const double *sIm = mxGetPi(S);  // null when the host returned a real array
+  return single ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe,
+                                         tIm, factors)
+                : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors);
+}
+
+// Values in processing order (tRe, tIm) back into the callers' order
+// (oRe, oIm); the order is a permutation, so the parts write disjoint
+// elements.
+void putBack(std::int32_t K, const std::int32_t *order, const double *tRe, const double *tIm,
+             double *oRe, double *oIm) {
+  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t d = begin; d < end; ++d) {
+      if (d + kAhead < end) {
+        prefetch(oRe + order[d + kAhead]);
+        prefetch(oIm + order[d + kAhead]);
+      }
+      const std::int32_t p = order[d];
+      oRe[p] = tRe[d];
+      oIm[p] = tIm[d];
+    }
+  });
+}
+
+// A batch of C > 1 pages: the reduced coordinates (for each precision a
+// page takes) and the per-point factors are held across the pages' host
+// calls (host blocks); each page is pre-compensated, transformed,
+// interpolated and put back as its single call does it.  At most two grids
+// are alive at a time, besides the output and the factors.
+void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
+                    const Precisions &precisions, const mxArray *prhs[], const std::int32_t *order,
+                    std::int32_t K, const Pages &pages, mxArray *plhs[]) {
+  const std::int32_t N1 = pages.N1, N2 = pages.N2, C = pages.C;
+  const std::int32_t M = 2 * N2, N = 2 * N1;
+  const double *xi1 = mxGetPr(prhs[0]), *xi2 = mxGetPr(prhs[1]);
+  double *x1 = precisions.dbl ? s.doubles(K) : nullptr;
+  double *x2 = precisions.dbl ? s.doubles(K) : nullptr;
+  double *x1s = precisions.single ? s.doubles(K) : nullptr;
+  double *x2s = precisions.single ? s.doubles(K) : nullptr;
+  void *factors = precisions.dbl ? s.bytes(VprojFactorBytes(K, false)) : nullptr;
+  void *factorsS = precisions.single ? s.bytes(VprojFactorBytes(K, true)) : nullptr;
+  if ((precisions.dbl && (x1 == nullptr || x2 == nullptr || factors == nullptr)) ||
+      (precisions.single && (x1s == nullptr || x2s == nullptr || factorsS == nullptr)))
+    s.fail(Err::outOfMemory, "out of memory for the point buffers");
+  if (precisions.dbl) {
+    reduceInOrder(xi1, xi2, order, K, N1, N2, false, x1, x2);
+    VprojFactors(kp.w, K, x2, x1, kp.tau, false, factors);
+  }
+  if (precisions.single) {
+    reduceInOrder(xi1, xi2, order, K, N1, N2, true, x1s, x2s);
+    VprojFactors(kp.w, K, x2s, x1s, kp.tau, true, factorsS);
+  }
+  clock.mark("reduction");
+
+  mxArray *out = s.array(K, C, mxCOMPLEX);
+  mxArray *T = s.array(K, 1, mxCOMPLEX);
+  const std::int64_t pageSize = std::int64_t{N1} * N2;
+  for (std::int32_t c = 0; c < C; ++c) {
+    const Column f = columnOf(prhs[2], c, pageSize);
+    const bool single = columnTakesSingle(kp, N1, N2, f, pageSize);
+    mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
+    if (!interpolate(single, kp, M, N, K, single ? x1s : x1, single ? x2s : x2, S,
+                     single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
+      s.fail(Err::outOfMemory, "out of memory for the interpolation tables of the oversampled grid");
+    s.release(S);
+    clock.mark("interpolation");
+    const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * K;
+    putBack(K, order, mxGetPr(T), mxGetPi(T), mxGetPr(out) + at, mxGetPi(out) + at);
+    clock.mark("scatter");
+  }
+  plhs[0] = s.handOver(out);
+}
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
@@ -97,24 +216,30 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
-  const mxArray *data = prhs[2];
-  requireMatrix(data, "data", "N2 x N1");
-  const std::int32_t N2 = rows32(data, "data"), N1 = cols32(data, "data");
+  const Pages pages = dataPages(prhs[2]);
+  const std::int32_t N2 = pages.N2, N1 = pages.N1, C = pages.C;
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 3);
   requireFinitePositions(prhs[0], prhs[1], K);
   if (N1 == 0 || N2 == 0) {
     // No period to reduce into; without points the result is simply empty.
-    if (K > 0) fail(Err::tooSmall, "data must have at least one row and one column (got %d x %d)", N2, N1);
-    plhs[0] = mxCreateDoubleMatrix(0, 1, mxCOMPLEX);
+    if (K > 0)
+      fail(Err::tooSmall, "data must have at least one row and one column (got %d x %d)", N2,
+           N1);
+    plhs[0] = mxCreateDoubleMatrix(0, C, mxCOMPLEX);
     return;
   }
-  const std::int64_t dataCount = std::int64_t{N1} * N2;
-  const bool single = useSinglePrecision(kp, N1, N2, data, dataCount);
-  // Single arguments are read through exact double copies.
-  Converted cv;
-  const double *xi1 = cv.re(prhs[0], K);
-  const double *xi2 = cv.re(prhs[1], K);
+  // Single arguments are read through exact double copies (host arrays,
+  // which the host reclaims if it ends the call).
+  mxArray *copies[3];
+  const mxArray *args[3];
+  for (int a = 0; a < 3; ++a) args[a] = doubleView(prhs[a], copies[a]);
+  const mxArray *data = args[2];
+  const std::int64_t pageSize = std::int64_t{N1} * N2;
+  const Precisions precisions = columnPrecisions(kp, N1, N2, data, C, pageSize);
+  const bool single = precisions.single;
+  const double *xi1 = mxGetPr(args[0]);
+  const double *xi2 = mxGetPr(args[1]);
   clock.mark("arguments");
 
   // Everything held across host calls is in s (host arrays and host
@@ -128,26 +253,16 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (order == nullptr) s.fail(Err::outOfMemory, "out of memory for the point buffers");
   orderPoints(s, xi1, K, N1, order);
   clock.mark("order");
+  if (C != 1) {
+    transformBatch(s, clock, kp, precisions, args, order, K, pages, plhs);
+    s.releaseAll();
+    for (mxArray *copy : copies) mxDestroyArray(copy);
+    clock.print();
+    return;
+  }
 
-  // Pre-compensated data in the centre block of the oversampled grid, zero
-  // elsewhere; on the fft road written already shifted.
   const std::int32_t M = 2 * N2, N = 2 * N1;
-  mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
-  const double *fRe = cv.re(data, dataCount);
-  const double *fIm = cv.im(data, dataCount);
-  double *gRe = mxGetPr(G);
-  double *gIm = mxGetPi(G);
-  const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
-  zeroFill(gRe, gIm, cells);
-  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
-    gRe[g] = fRe[b] * D;
-    if (fIm != nullptr) gIm[g] = fIm[b] * D;
-  });
-  clock.mark("precompensation");
-  mxArray *S = hostTransform(s, G, M, N, "fft2");
-  clock.mark("host");
-  if (kFftRoad) rollHalfPeriods(S, M, N);
-  clock.mark("shift");
+  mxArray *S = transformedGrid(s, clock, kp, N1, N2, columnOf(data, 0, pageSize));
 
   // The result: every element is written below, since the order is a
   // permutation.  From here on no host call is made: the reduced
@@ -162,24 +277,11 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     s.fail(Err::outOfMemory, "out of memory for the point buffers");
   }
   double *x1 = positions.first(), *x2 = positions.second();
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) {
-      if (d + kAhead < end) {
-        prefetch(xi1 + order[d + kAhead]);
-        prefetch(xi2 + order[d + kAhead]);
-      }
-      const std::int32_t p = order[d];
-      x1[d] = reduceForward(xi1[p], N1, single);
-      x2[d] = reduceForward(xi2[p], N2, single);
-    }
-  });
+  reduceInOrder(xi1, xi2, order, K, N1, N2, single, x1, x2);
   clock.mark("reduction");
 
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
   double *tRe = values.first(), *tIm = values.second();
-  const bool ok = single
-      ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm)
-      : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm);
+  const bool ok = interpolate(single, kp, M, N, K, x1, x2, S, nullptr, tRe, tIm);
   positions.release();
   if (!ok) {
     values.release();
@@ -188,23 +290,12 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   s.release(S);
   clock.mark("interpolation");
 
-  // Back into the callers' order; the parts write disjoint elements.
-  double *oRe = mxGetPr(out);
-  double *oIm = mxGetPi(out);
-  threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t d = begin; d < end; ++d) {
-      if (d + kAhead < end) {
-        prefetch(oRe + order[d + kAhead]);
-        prefetch(oIm + order[d + kAhead]);
-      }
-      const std::int32_t p = order[d];
-      oRe[p] = tRe[d];
-      oIm[p] = tIm[d];
-    }
-  });
+  // Back into the callers' order.
+  putBack(K, order, tRe, tIm, mxGetPr(out), mxGetPi(out));
   values.release();
   clock.mark("scatter");
   s.releaseAll();
+  for (mxArray *copy : copies) mxDestroyArray(copy);
   clock.mark("release");
   clock.print();
 }

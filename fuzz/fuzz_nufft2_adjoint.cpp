@@ -38,6 +38,12 @@ Call decode(Source &s) {
   return call;
 }
 
+// Columns of the samples: C for K x C data with C > 1, else 1.
+std::size_t columnsOf(const Call &call) {
+  const Arg &xi1 = call.args[0], &data = call.args[2];
+  return data.count() != xi1.count() && data.m == xi1.count() && data.n > 1 ? data.n : 1;
+}
+
 struct Plan {
   double n1 = 0, n2 = 0;
   Tolerance tol;
@@ -52,7 +58,8 @@ Plan judge(Call &call) {
     return plan;
   }
   const Arg &xi1 = call.args[0], &xi2 = call.args[1], &data = call.args[2];
-  if (xi1.count() != xi2.count() || xi2.count() != data.count())
+  // K x C data (C > 1) is a batch of C columns.
+  if (xi1.count() != xi2.count() || (xi2.count() != data.count() && columnsOf(call) == 1))
     call.mustFail("element counts differ");
   judgePlanes(call, xi1, "xi1", false);
   judgePlanes(call, xi2, "xi2", false);
@@ -71,27 +78,34 @@ Plan judge(Call &call) {
 void checkValues(const Call &call, const Plan &plan, const mxArray *F, double eps, long double absolute) {
   const Arg &xi1 = call.args[0], &xi2 = call.args[1], &data = call.args[2];
   const int N1 = static_cast<int>(plan.n1), N2 = static_cast<int>(plan.n2);
-  const std::size_t K = xi1.count();
+  const std::size_t K = xi1.count(), C = columnsOf(call);
   std::vector<long double> x1(K), x2(K);
-  long double scale = 0;
   for (std::size_t k = 0; k < K; ++k) {
     x1[k] = exactResidue(xi1.re[k], plan.n1);
     x2[k] = exactResidue(xi2.re[k], plan.n2);
-    scale += std::abs(cplx(data.re[k], data.complex ? data.im[k] : 0.0));
   }
-  scale /= static_cast<long double>(N1) * N2;
   const std::size_t cells = static_cast<std::size_t>(N1) * N2;
-  std::vector<long double> re(cells), im(cells), bound(cells, 1e3L * eps * scale + absolute);
-  for (int c = 0; c < N1; ++c)
-    for (int r = 0; r < N2; ++r) {
-      cplx sum = 0;
-      for (std::size_t k = 0; k < K; ++k)
-        sum += cplx(data.re[k], data.complex ? data.im[k] : 0.0) *
-               phase(+1, r - N2 / 2, x2[k], plan.n2, c - N1 / 2, x1[k], plan.n1);
-      sum /= static_cast<long double>(N1) * N2;
-      re[r + static_cast<std::size_t>(c) * N2] = sum.real();
-      im[r + static_cast<std::size_t>(c) * N2] = sum.imag();
-    }
+  std::vector<long double> re(cells * C), im(cells * C), bound(cells * C);
+  for (std::size_t page = 0; page < C; ++page) {
+    auto d = [&](std::size_t k) {
+      const std::size_t at = page * K + k;
+      return cplx(data.re[at], data.complex ? data.im[at] : 0.0);
+    };
+    long double scale = 0;
+    for (std::size_t k = 0; k < K; ++k) scale += std::abs(d(k));
+    scale /= static_cast<long double>(N1) * N2;
+    for (int c = 0; c < N1; ++c)
+      for (int r = 0; r < N2; ++r) {
+        cplx sum = 0;
+        for (std::size_t k = 0; k < K; ++k)
+          sum += d(k) * phase(+1, r - N2 / 2, x2[k], plan.n2, c - N1 / 2, x1[k], plan.n1);
+        sum /= static_cast<long double>(N1) * N2;
+        const std::size_t at = page * cells + r + static_cast<std::size_t>(c) * N2;
+        re[at] = sum.real();
+        im[at] = sum.imag();
+        bound[at] = 1e3L * eps * scale + absolute;
+      }
+  }
   requireClose(call, F, "F", re, im, bound);
 }
 
@@ -102,7 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *bytes, std::size_t siz
   Call call = decode(s);
   const Plan plan = judge(call);
   run(gg_entry_nufft2_adjoint, call, [&](const Outputs &out) {
-    checkTransformOutput(call, plan, out, "F", static_cast<std::size_t>(plan.n2), static_cast<std::size_t>(plan.n1), static_cast<double>(call.args[2].count()),
+    // A batch of C columns gives N2 x N1 x C: N1 * C columns to the host.
+    checkTransformOutput(call, plan, out, "F", static_cast<std::size_t>(plan.n2), static_cast<std::size_t>(plan.n1) * columnsOf(call), static_cast<double>(call.args[2].count()),
                          [&](double eps, long double absolute) {
                            checkValues(call, plan, out.slot[0], eps, absolute);
                          });

@@ -81,13 +81,6 @@ inline void zeroFill(double *a, double *b, std::size_t n) {
   });
 }
 
-// The kernels keep their large scratch warm between calls (common/warm.h);
-// the module frees it when the host unloads it.  Called by each call of an
-// entry that runs those kernels (registering again changes nothing).
-inline void freeWarmScratchAtExit() {
-  mexAtExit([] { warm::releaseAll(); });
-}
-
 // Two arrays of K doubles in warm scratch (common/warm.h), for the reduced
 // coordinates or the values of K points: for a stretch of a call without
 // host calls in it, released before the next one.

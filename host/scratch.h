@@ -21,6 +21,7 @@
 #include <cstring>
 
 #include "binding.h"
+#include "common/warm.h"
 
 namespace gg::host {
 
@@ -43,6 +44,13 @@ inline void describeArray(const mxArray *a, char *out, std::size_t size) {
                   mxGetClassName(a));
 }
 
+// The kernels keep their large scratch warm between calls (common/warm.h);
+// the module frees it when the host unloads it.  Called by each call of an
+// entry whose kernels keep scratch (registering again changes nothing).
+inline void freeWarmScratchAtExit() {
+  mexAtExit([] { warm::releaseAll(); });
+}
+
 class Scratch {
  public:
   // `count` doubles (at least one) from the host's allocator; null when it
@@ -50,6 +58,14 @@ class Scratch {
   double *doubles(std::int32_t count) {
     const std::size_t n = count > 0 ? static_cast<std::size_t>(count) : 1;
     double *p = static_cast<double *>(mxMalloc(n * sizeof(double)));
+    if (p != nullptr) holdBlock(p);
+    return p;
+  }
+
+  // `size` bytes (at least one), aligned like a double, from the host's
+  // allocator; null when it has none to give.
+  void *bytes(std::size_t size) {
+    void *p = mxMalloc(size > 0 ? size : 1);
     if (p != nullptr) holdBlock(p);
     return p;
   }
@@ -112,6 +128,20 @@ class Scratch {
     return out[1];
   }
 
+  // Holds an array the caller created; returns it.
+  mxArray *hold(mxArray *a) {
+    holdArray(a);
+    return a;
+  }
+
+  // Stops holding `a` without destroying it: the caller hands it to the
+  // host (an output).
+  mxArray *handOver(mxArray *a) {
+    for (mxArray *&slot : arrays_)
+      if (a != nullptr && slot == a) slot = nullptr;
+    return a;
+  }
+
   void release(mxArray *a) {
     for (mxArray *&slot : arrays_)
       if (a != nullptr && slot == a) {
@@ -156,9 +186,11 @@ class Scratch {
   }
 
  private:
-  // The transform entries hold at most three arrays and one block at a
-  // time.
-  static constexpr int kArrays = 6, kBlocks = 4;
+  // The transform entries hold at most four arrays (three, and the output
+  // of a batch while its columns are filled) and seven blocks at a time
+  // (the order, and the positions and per-point factors of a batch for
+  // both precisions).
+  static constexpr int kArrays = 6, kBlocks = 8;
 
   void holdArray(mxArray *a) {
     if (a == nullptr) return;

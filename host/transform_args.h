@@ -87,32 +87,32 @@ constexpr double kSinglePrecisionMinMagnitude = 0x1p-64;
 constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
 
 // Whether floats can carry the samples: the largest magnitude over both
-// planes of `samples` (a full double or single array of `count` elements)
-// lies in [2^-64, 2^64].  Samples with a NaN or an infinity, or with no
-// nonzero value, count as carried: the FFT spreads a non-finite value over
-// the whole result on either path, and zeros are exact on both, so those
-// keep the choice the tolerance makes.
-inline bool floatsCarry(const mxArray *samples, std::int64_t count) {
+// planes of `n` samples (im null: real) lies in [2^-64, 2^64].  Samples
+// with a NaN or an infinity, or with no nonzero value, count as carried: the
+// FFT spreads a non-finite value over the whole result on either path, and
+// zeros are exact on both, so those keep the choice the tolerance makes.
+inline bool floatsCarry(const double *re, const double *im, std::int64_t n) {
+  const double *planes[2] = {re, im};
   // The largest magnitude, and whether any is not finite, part by part (on
   // threads in a threaded build); a maximum is the same in any order.
   constexpr int kMaxParts = 256;
   double largestOf[kMaxParts] = {};
   bool finiteOf[kMaxParts];
-  const int parts = std::min(threads::forWork(count, std::int64_t{1} << 16), kMaxParts);
-  for (int part = 0; part < parts; ++part) finiteOf[part] = true;
-  forEachPlane(samples, count, [&](auto plane, std::int64_t n, bool) {
-    threads::run(parts, [&](int part, int of) {
-      const std::int64_t begin = n * part / of, end = n * (part + 1) / of;
-      double largest = largestOf[part];
-      bool finite = finiteOf[part];
+  const int parts = std::min(threads::forWork(n, std::int64_t{1} << 16), kMaxParts);
+  threads::run(parts, [&](int part, int count) {
+    const std::int64_t begin = n * part / count, end = n * (part + 1) / count;
+    double largest = 0.0;
+    bool finite = true;
+    for (const double *plane : planes) {
+      if (plane == nullptr) continue;
       for (std::int64_t k = begin; k < end; ++k) {
-        const double m = std::fabs(static_cast<double>(plane[k]));
+        const double m = std::fabs(plane[k]);
         finite &= std::isfinite(m);
         if (m > largest) largest = m;
       }
-      largestOf[part] = largest;
-      finiteOf[part] = finite;
-    });
+    }
+    largestOf[part] = largest;
+    finiteOf[part] = finite;
   });
   double largest = 0.0;
   for (int part = 0; part < parts; ++part) {
@@ -123,6 +123,12 @@ inline bool floatsCarry(const mxArray *samples, std::int64_t count) {
          (largest >= kSinglePrecisionMinMagnitude && largest <= kSinglePrecisionMaxMagnitude);
 }
 
+// The same for a dense double array (of any class checked before: its
+// planes as doubles).
+inline bool floatsCarry(const mxArray *samples) {
+  return floatsCarry(mxGetPr(samples), mxGetPi(samples), elementCount(samples));
+}
+
 // Expected largest relative error the float rounding gives on an N2 x N1
 // grid: a floor, and the rounding of the float coordinates, which grows
 // with the wider side.
@@ -131,18 +137,20 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
   return growth > kSinglePrecisionFloor ? growth : kSinglePrecisionFloor;
 }
 
-// The path of a transform: single precision when the tolerance allows it,
-// every half period is a float and floats carry the samples; double
-// otherwise.  Taking the single path where its expected error exceeds ten
-// times tol, or at tol >= 1 (no accuracy at all), raises the warning
-// gaussgrid:<module>:singlePrecisionAccuracy (results are the same either
-// way), once per module load.  Called before anything is allocated: a host
-// may turn the warning into an error.
+// The path of a transform of the samples re, im (n of them; im null:
+// real): single precision when the tolerance allows it, every half period
+// is a float and floats carry the samples; double otherwise.  Taking the
+// single path where its expected error exceeds ten times tol, or at
+// tol >= 1 (no accuracy at all), raises the warning
+// gaussgrid:<module>:singlePrecisionAccuracy when `warn` is set, once per
+// module load (results are the same either way).  Called with `warn` before anything is allocated: a
+// host may turn the warning into an error.
 inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
-                               const mxArray *samples, std::int64_t count) {
+                               const double *re, const double *im, std::int64_t n,
+                               bool warn = true) {
   const bool single = p.single && n1 <= kSinglePrecisionMaxPeriod &&
-                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(samples, count);
-  if (!single) return false;
+                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(re, im, n);
+  if (!single || !warn) return single;
   const double tol = 10.0 * p.eps;
   const double expected = singlePrecisionRounding(n1, n2);
   if (expected > 10.0 * tol || tol >= 1.0)

@@ -3,6 +3,7 @@ function varargout = nufft2_adjoint(varargin)
 %
 %   F = nufft2_adjoint(xi1, xi2, data, N1, N2)
 %   F = nufft2_adjoint(xi1, xi2, data, N1, N2, tol)
+%   F = nufft2_adjoint(xi1, xi2, D, N1, N2 [, tol])  D K x C: F N2 x N1 x C
 %
 %   Returns the complex N2 x N1 array
 %
@@ -39,7 +40,12 @@ function varargout = nufft2_adjoint(varargin)
 %               period is [-N1/2, N1/2].
 %     data      the K sample values data_k: a full double or single array
 %               (any shape, any number of dimensions) with K elements;
-%               real or complex.
+%               real or complex.  Or a K x C matrix of C sets of values at
+%               the same points (coils, say): F is then N2 x N1 x C, and
+%               F(:, :, c) has exactly the bits of the call on data(:, c)
+%               alone (each column takes the precision its own call would
+%               take, and gets its own FFT), while the points' work is done
+%               once; for several columns, faster than one call each.
 %     N1, N2    number of columns and rows of F, two separate scalars:
 %               numeric (or logical) values read through the real part of
 %               their first element, so a complex value or a sparse value
@@ -109,7 +115,11 @@ function varargout = nufft2_adjoint(varargin)
 %                        array (got a m x n c array)       (xi2, data alike)
 %                      N1 must be a real numeric scalar    (N2, tol alike)
 %     sizeMismatch     Inconsistent size of positions and data
-%                        numel(xi1), numel(xi2), numel(data) differ.
+%                        numel(xi1) and numel(xi2) differ, or data has
+%                        neither K elements nor K rows.
+%     badDimensions    data must be a vector of numel(xi1) samples or a
+%                        numel(xi1) x C matrix of C columns; it has n
+%                        dimensions
 %     complexArgument  xi1 must be real, but it is complex (the imaginary
 %                        part of element k is v); pass real(k), imag(k) as
 %                        xi1, xi2 for positions stored as k = xi1 + 1i*xi2
@@ -132,6 +142,8 @@ function varargout = nufft2_adjoint(varargin)
 %                        (under Octave an allocation that fails raises
 %                        Octave's own error instead, "failed to allocate
 %                        ... bytes" or the like, without this identifier)
+%   A batch of C columns holds at most two 2*N2 x 2*N1 grids at a time, as
+%   one column does, and the factors of the K points (64 bytes a point).
 %     hostFunction     only if a host function misbehaves (say a user
 %                      function of the same name earlier on the path):
 %                      the host's ifft2 returned a m x n c array; expected
@@ -182,6 +194,15 @@ end
 %!endfunction
 
 %!test
+%! ## A batch of three columns: each page is its own call, bit for bit.
+%! xi1 = [0.3; -2.5; 4];  xi2 = [1; 0.25; -3];  d = [1 2i 3; -1 0.5 2; 4 1 -1i];
+%! F = nufft2_adjoint (xi1, xi2, d, 8, 6);
+%! assert (size (F), [6, 8, 3]);
+%! for c = 1:3
+%!   assert (isequal (F(:, :, c), nufft2_adjoint (xi1, xi2, d(:, c), 8, 6)));
+%! end
+
+%!test
 %! ## N1, N2, tol ([]: default), bound on the relative error
 %! cases = {16, 12, [], 1e-10;  15, 9, [], 1e-10;  16, 12, 1e-5, 1e-5;
 %!          16, 12, 1e-7, 1e-5};
@@ -208,6 +229,7 @@ end
 %!assert (nufft2_adjoint ([], [], [], 8, 6), zeros (6, 8))
 
 %!error <Input format: \[xi1, xi2, data, N1, N2\]> nufft2_adjoint (1, 2, 3, 4)
+%!error <Inconsistent size of positions and data> nufft2_adjoint (1:3, 1:3, ones (4, 2), 8, 6)
 %!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:10, 1:9, 4, 4)
 %!error <Inconsistent size of positions and data> nufft2_adjoint (1:10, 1:9, 1:10, 4, 4)
 %!error <data must be a full \(non-sparse\) double or single array> nufft2_adjoint (1, 2, int8 (3), 4, 4)

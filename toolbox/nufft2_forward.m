@@ -3,6 +3,7 @@ function varargout = nufft2_forward(varargin)
 %
 %   t = nufft2_forward(xi1, xi2, data)
 %   t = nufft2_forward(xi1, xi2, data, tol)
+%   T = nufft2_forward(xi1, xi2, D [, tol])    D N2 x N1 x C: T K x C
 %
 %   Returns the complex K x 1 column t with
 %
@@ -31,6 +32,12 @@ function varargout = nufft2_forward(varargin)
 %     data      the N2 x N1 array f: a full double or single array with
 %               two dimensions, real or complex; at least 1 x 1 unless
 %               there are no points.  Its element count is not tied to K.
+%               Or an N2 x N1 x C stack of C arrays (coils, say): t is then
+%               K x C, and t(:, c) has exactly the bits of the call on
+%               data(:, :, c) alone (each page takes the precision its own
+%               call would take, and gets its own FFT), while the points'
+%               work (sort, reduction, window factors) is done once; for
+%               several pages, faster than one call each.
 %     tol       optional accuracy, 1e-20 <= tol < 10; absent or [] means
 %               1e-11.  Read through the real part of its first element
 %               (a complex value, [1e-5 1] or a sparse value is taken so,
@@ -110,8 +117,8 @@ function varargout = nufft2_forward(varargin)
 %                        part of element k is v); pass real(k), imag(k) as
 %                        xi1, xi2 for positions stored as k = xi1 + 1i*xi2
 %     notFinite        xi1 must contain only finite values   (xi2 alike)
-%     badDimensions    data must be a 2-D array (N2 x N1); it has n
-%                        dimensions
+%     badDimensions    data must be an N2 x N1 array or an N2 x N1 x C
+%                        stack of C of them; it has n dimensions
 %     tooSmall         data must have at least one row and one column (got
 %                        m x n)           empty data with at least one point.
 %     badTol           tol must be a finite number with 0 < tol < 10 (got v)
@@ -131,6 +138,8 @@ function varargout = nufft2_forward(varargin)
 %                        (under Octave an allocation that fails raises
 %                        Octave's own error instead, "failed to allocate
 %                        ... bytes" or the like, without this identifier)
+%   A batch of C pages holds at most two 2*N2 x 2*N1 grids at a time, as
+%   one page does, and the factors of the K points (48 bytes a point).
 %     hostFunction     only if a host function misbehaves (say a user
 %                      function of the same name earlier on the path):
 %                      the host's sort returned an order that is not a
@@ -201,6 +210,15 @@ end
 %! end
 
 %!test
+%! ## A stack of two pages: each column is its own call, bit for bit.
+%! f = cat (3, magic (6), 1i * magic (6)');  xi1 = [0.5; -2; 2.9];  xi2 = [1; -0.75; 2];
+%! t = nufft2_forward (xi1, xi2, f);
+%! assert (size (t), [3, 2]);
+%! for c = 1:2
+%!   assert (isequal (t(:, c), nufft2_forward (xi1, xi2, f(:, :, c))));
+%! end
+
+%!test
 %! ## Permuting the points permutes the values bit for bit; t is a column
 %! ## in the storage order of xi1 whatever its shape.
 %! f = randn (8, 10);  xi1 = (rand (3, 7) - 0.5) * 10;  xi2 = (rand (21, 1) - 0.5) * 8;
@@ -218,5 +236,5 @@ end
 %!assert (nufft2_forward (single (0.5), 2, single (magic (4))), nufft2_forward (0.5, 2, magic (4)))
 %!error <xi1 must contain only finite values> nufft2_forward (Inf, 2, ones (8))
 %!error <data must have at least one row and one column> nufft2_forward (1, 2, zeros (0, 3))
-%!error <data must be a 2-D array \(N2 x N1\); it has 3 dimensions> nufft2_forward (1, 2, ones (2, 3, 2))
+%!error <data must be an N2 x N1 array or an N2 x N1 x C stack of C of them; it has 4 dimensions> nufft2_forward (1, 2, ones (2, 3, 2, 2))
 %!error <tol must be a finite number with 0 < tol < 10> nufft2_forward (1, 2, ones (8), 0)

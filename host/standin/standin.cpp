@@ -354,6 +354,12 @@ mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity) {
   return standin::createArray(mxDOUBLE_CLASS, m, n, complexity == mxCOMPLEX, false);
 }
 
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                              mxComplexity complexity) {
+  return standin::createArray(classid, std::vector<std::size_t>(dims, dims + ndim),
+                              complexity == mxCOMPLEX, false);
+}
+
 mxArray *mxCreateUninitNumericMatrix(mwSize m, mwSize n, mxClassID cls,
                                      mxComplexity complexity) {
   if (cls != mxDOUBLE_CLASS) standin::fatal("uninitialised arrays of a class other than double");

@@ -43,6 +43,9 @@ enum mxClassID {
 struct mxArray;
 
 mxArray *mxCreateDoubleMatrix(mwSize m, mwSize n, mxComplexity complexity);
+// Zero-filled array of any dimensions (trailing singletons dropped).
+mxArray *mxCreateNumericArray(mwSize ndim, const mwSize *dims, mxClassID classid,
+                              mxComplexity complexity);
 // A double array whose elements are not set: the stand-in fills them with
 // a NaN pattern, so that an entry relying on zeros shows.  Other classes
 // are not supported.

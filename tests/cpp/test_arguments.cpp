@@ -129,8 +129,9 @@ const ErrorCase kErrors[] = {
      "badTol", "tol must be"},
     {"xi2 Inf", kForward, [] { return with(forwardArgs(), 1, col({0, INFINITY})); }, 1,
      "notFinite", "xi2 must contain only finite values"},
-    {"data 3-D", kForward, [] { return with(forwardArgs(), 2, ndArray({1, 1, 2}, {1, 2})); }, 1,
-     "badDimensions", "data must be a 2-D array"},
+    {"data 4-D", kForward,
+     [] { return with(forwardArgs(), 2, ndArray({1, 1, 2, 2}, {1, 2, 3, 4})); }, 1,
+     "badDimensions", "data must be an N2 x N1 array or an N2 x N1 x C stack"},
     {"L NaN", kProduct, [] { return with(productArgs(), 2, scalar(NAN)); }, 1, "badCount",
      "L must be a number"},
     {"L huge, printed as an integer", kProduct, [] { return with(productArgs(), 2, scalar(3e9)); },
@@ -241,6 +242,7 @@ TEST(Arguments, SingleArgumentsGiveTheBitsOfTheDoubleCall) {
   const std::size_t K = 200;
   const Both xi1{K, 1, floats(K, rng, 24), {}}, xi2{K, 1, floats(K, rng, 18), {}};
   const Both d{K, 1, floats(K, rng, 1), floats(K, rng, 1)};
+  const Both batch{K, 2, floats(2 * K, rng, 1), floats(2 * K, rng, 1)};
   const Both f{12, 16, floats(192, rng, 1), floats(192, rng, 1)};
   const Both n1{1, 1, {16}, {}}, n2{1, 1, {12}, {}}, tolF{1, 1, {1e-5}, {}}, tolD{1, 1, {0x1p-33}, {}};  // a float
   const Both A{5, 4, floats(20, rng, 3), {}}, B{3, 4, floats(12, rng, 3), {}};
@@ -250,6 +252,8 @@ TEST(Arguments, SingleArgumentsGiveTheBitsOfTheDoubleCall) {
       {"adjoint, float path", kAdjoint, {xi1, xi2, d, n1, n2, tolF}, {1, 1, 1, 0, 0, 0}},
       {"adjoint, double path", kAdjoint, {xi1, xi2, d, n1, n2, tolD}, {1, 1, 1, 1, 1, 1}},
       {"adjoint, data only", kAdjoint, {xi1, xi2, d, n1, n2}, {0, 0, 1, 0, 0}},
+      {"adjoint, a batch of two columns", kAdjoint, {xi1, xi2, batch, n1, n2, tolF},
+       {1, 1, 1, 0, 0, 0}},
       {"forward, float path", kForward, {xi1, xi2, f, tolF}, {1, 1, 1, 0}},
       {"forward, double path", kForward, {xi1, xi2, f, tolD}, {1, 0, 1, 1}},
       {"paired products", kPaired, {A, B, P, L, w, c}, {1, 1, 1, 0, 1, 1}, 2},

@@ -243,9 +243,10 @@ std::optional<std::string> callOnce(const Case &c) {
   std::optional<std::string> problem;
   if (r.error.has_value() != c.fails)
     problem = r.error ? "unexpected error: " + *r.error : std::string("expected an error");
-  else if (const auto missing = std::find_if(c.says.begin(), c.says.end(), [&](const auto &part) {
-             return r.error->find(part) == std::string::npos;
-           });
+  else if (const auto missing = !r.error ? c.says.end()
+                                          : std::find_if(c.says.begin(), c.says.end(), [&](const auto &part) {
+                                              return r.error->find(part) == std::string::npos;
+                                            });
            r.error && missing != c.says.end())
     problem = "error \"" + *r.error + "\" does not say \"" + *missing + "\"";
   else if (r.error && !record.hostRaised && record.reclaimedArrays + record.reclaimedBlocks > 0)

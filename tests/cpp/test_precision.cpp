@@ -145,7 +145,7 @@ TEST(Precision, WhatFloatsCarry) {
   };
   for (const Case &c : cases) {
     mxArray *a = matrix(c.re.size(), 1, c.re, c.im);
-    EXPECT_EQ(gg::host::floatsCarry(a, static_cast<std::int64_t>(c.re.size())), c.carried) << c.re.size() << " " << c.re[0];
+    EXPECT_EQ(gg::host::floatsCarry(a), c.carried) << c.re.size() << " " << c.re[0];
     mxDestroyArray(a);
   }
 }

@@ -8,6 +8,7 @@
 #include <random>
 #include <string>
 
+#include "common/simd.h"
 #include "common/threads.h"
 #include "common/warm.h"
 #include "direct_sums.h"
@@ -183,6 +184,36 @@ TEST(Roads, WarmScratchIsReusedAndFreedAtUnload) {
     EXPECT_TRUE(sameBits(first.re, cold.re) && sameBits(first.im, cold.im)) << c.what;
   }
   standin::unloadModules();
+}
+
+// The dense products keep their packing panels warm the same way.
+TEST(WarmScratch, DenseProductsKeepTheirPanelsUntilUnload) {
+  standin::unloadModules();
+  ASSERT_EQ(gg::warm::heldBytes(), 0u);
+  const std::size_t n = 300;
+  auto product = [&] {
+    Result r = run(gg_entry_truncated_product,
+                   {matrix(n, n, uniform(n * n, -1, 1, 8)), matrix(n, n, uniform(n * n, -1, 1, 9)),
+                    scalar(static_cast<double>(n))});
+    EXPECT_FALSE(r.error) << *r.error;
+    std::vector<double> c;
+    if (!r.error) c.assign(mxGetPr(r.outputs[0]), mxGetPr(r.outputs[0]) + n * n);
+    r.destroy();
+    return c;
+  };
+  const std::vector<double> first = product();
+  const std::size_t held = gg::warm::heldBytes();
+  // The reference kernels (the scalar path, and every path where no vector
+  // unit of the architecture is compiled) pack nothing.
+#if defined(__x86_64__) || defined(_M_X64)
+  if (gg::simd::active(gg::simd::Family::dense) != gg::simd::Path::scalar) {
+    EXPECT_GT(held, 0u);
+  }
+#endif
+  EXPECT_TRUE(sameBits(product(), first));
+  EXPECT_EQ(gg::warm::heldBytes(), held);
+  standin::unloadModules();
+  EXPECT_EQ(gg::warm::heldBytes(), 0u);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ cases = {
   @nufft2_adjoint, {x1, x2, d, 2^30, 6}, 1, 'tooLarge', 'N1 = 1073741824 is too large';
   @nufft2_forward, {x1, x2, f, 10}, 1, 'badTol', 'tol must be';
   @nufft2_forward, {[x1; NaN], [x2; 0], f}, 1, 'notFinite', 'xi1 must contain only finite values';
-  @nufft2_forward, {x1, x2, ones(2, 2, 2)}, 1, 'badDimensions', 'data must be a 2-D array';
+  @nufft2_forward, {x1, x2, ones(2, 2, 2, 2)}, 1, 'badDimensions', 'data must be an N2 x N1 array or an N2 x N1 x C stack';
   @truncated_product, {A, B, NaN}, 1, 'badCount', 'L must be a number';
   @truncated_product, {A, B, 4}, 1, 'tooSmall', 'B must have at least 4 columns';
   @nufft2_adjoint, {x1 + 1i * x2, x1 + 1i * x2, d, 8, 6}, 1, 'complexArgument', 'xi1 must be real, but it is complex (the imaginary part of element 1 is 0.3); pass real(k), imag(k) as xi1, xi2';

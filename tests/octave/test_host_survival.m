@@ -165,7 +165,7 @@ cases = {
   'forward: far coordinates', @() fwd(far1, far2, f), 1, @(o) near(o{1}, direct_forward(far1, far2, f), 1e-9);
   'forward: top of the period in float', @() fwd([4 - 1e-7; -4], [3 - 1e-7; 0], f, 1e-7), 1, @(o) near(o{1}, direct_forward([4 - 1e-7; -4], [3 - 1e-7; 0], f), 1e-5);
   'forward: positions as matrices', @() fwd(reshape(x1(1:4), 2, 2), x2(1:4)', f), 1, @(o) near(o{1}, direct_forward(x1(1:4), x2(1:4), f), 1e-9);
-  'forward: 3-D data', @() fwd(x1, x2, cat(3, f, f)), 1, 'data must be a 2-D array (N2 x N1); it has 3 dimensions';
+  'forward: 4-D data', @() fwd(x1, x2, cat(4, f, f)), 1, 'data must be an N2 x N1 array or an N2 x N1 x C stack of C of them; it has 4 dimensions';
   'forward: 3-D positions', @() fwd(reshape(x1, 1, 1, 5), reshape(x2, 5, 1, 1), f), 1, @(o) isequal(o{1}, t0);
   'forward: fifth argument ignored', @() fwd(x1, x2, f, [], struct()), 1, @(o) isequal(o{1}, t0);
   'forward: no output requested', @() fwd(x1, x2, f), 0, @(o) true;

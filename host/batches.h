@@ -1,0 +1,100 @@
+// Batches of the transforms: several columns of samples (coils) through one
+// set of points.  A batch shares everything that depends on the points
+// alone (argument checks, reduction, processing order); each column then
+// runs the steps of a single call on its own data, so its result has the
+// bits of that single call: its own precision choice, its own grid and host
+// FFT on the same 2*N2 x 2*N1 grid.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "binding.h"
+#include "scratch.h"
+#include "transform_args.h"
+
+namespace gg::host {
+
+// The planes of column c of a batch whose columns hold `count` values each
+// (im null: real samples).
+struct Column {
+  const double *re, *im;
+};
+
+inline Column columnOf(const mxArray *a, std::int32_t c, std::int64_t count) {
+  const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * count;
+  const double *im = mxGetPi(a);
+  return {mxGetPr(a) + at, im != nullptr ? im + at : nullptr};
+}
+
+// Samples of the adjoint: K values in an array of any shape are one column
+// (so are no values without points); otherwise a K x C matrix with C > 1
+// is C columns.  Returns C; a count that fits neither raises the fixed size
+// message (arrays of more than two dimensions, which cannot be K x C, get
+// their own).
+inline std::int32_t sampleColumns(const mxArray *data, std::int32_t K) {
+  if (elementCount(data) == K) return 1;
+  const bool matrix = mxGetNumberOfDimensions(data) == 2;
+  if (matrix && mxGetM(data) == static_cast<std::size_t>(K) && mxGetN(data) > 1)
+    return cols32(data, "data");
+  if (!matrix)
+    fail(Err::badDimensions, "data must be a vector of numel(xi1) samples or a numel(xi1) x C matrix of C "
+         "columns; it has %lld dimensions",
+         static_cast<long long>(mxGetNumberOfDimensions(data)));
+  fail(Err::sizeMismatch, "Inconsistent size of positions and data");
+}
+
+// The array of the forward transform: N2 x N1, or N2 x N1 x C for C
+// columns.
+struct Pages {
+  std::int32_t N2, N1, C;
+};
+
+inline Pages dataPages(const mxArray *data) {
+  const std::size_t nd = static_cast<std::size_t>(mxGetNumberOfDimensions(data));
+  if (nd > 3)
+    fail(Err::badDimensions, "data must be an N2 x N1 array or an N2 x N1 x C stack of C of them; it has %lld "
+         "dimensions",
+         static_cast<long long>(nd));
+  const mwSize *dims = mxGetDimensions(data);
+  const std::int32_t N2 = rows32(data, "data");
+  const std::int64_t n1 = static_cast<std::int64_t>(dims[1]);
+  const std::int64_t c = nd == 3 ? static_cast<std::int64_t>(dims[2]) : 1;
+  if (n1 > kInt32Max || c > kInt32Max)
+    fail(Err::tooLarge, "data has %lld x %lld pages; at most 2147483647 of each are supported",
+         static_cast<long long>(n1), static_cast<long long>(c));
+  return {N2, static_cast<std::int32_t>(n1), static_cast<std::int32_t>(c)};
+}
+
+// Which precisions the columns take, each as its single call would choose
+// it; the accuracy warning, when due, is raised once.  Called before
+// anything is allocated.
+struct Precisions {
+  bool single = false, dbl = false;
+};
+
+inline Precisions columnPrecisions(const KernelParams &kp, std::int32_t N1, std::int32_t N2,
+                                   const mxArray *data, std::int32_t C, std::int64_t count) {
+  Precisions p;
+  for (std::int32_t c = 0; c < C; ++c) {
+    const Column col = columnOf(data, c, count);
+    const bool single = useSinglePrecision(kp, N1, N2, col.re, col.im, count, !p.single);
+    (single ? p.single : p.dbl) = true;
+  }
+  return p;
+}
+
+inline bool columnTakesSingle(const KernelParams &kp, std::int32_t N1, std::int32_t N2,
+                              const Column &col, std::int64_t count) {
+  return useSinglePrecision(kp, N1, N2, col.re, col.im, count, false);
+}
+
+// A complex rows x cols output, or rows x cols x C for a batch, held in s
+// until it is handed to the host.
+inline mxArray *batchOutput(Scratch &s, std::int32_t rows, std::int32_t cols, std::int32_t C) {
+  const mwSize dims[3] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols),
+                          static_cast<mwSize>(C)};
+  return s.hold(mxCreateNumericArray(C > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX));
+}
+
+}  // namespace gg::host
