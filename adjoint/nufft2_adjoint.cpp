@@ -135,22 +135,18 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 5);
   requireFinitePositions(prhs[0], prhs[1], K);
-  // Single arguments are read through exact double copies (host arrays,
-  // which the host reclaims if it ends the call).
-  mxArray *copies[3];
-  const mxArray *args[3];
-  for (int a = 0; a < 3; ++a) args[a] = doubleView(prhs[a], copies[a]);
-  const Precisions precisions = columnPrecisions(kp, N1, N2, args[2], C, K);
-  clock.mark("arguments");
 
   // Everything held across host calls is in s (host arrays and host
-  // blocks), released as soon as it has been consumed.
+  // blocks), released as soon as it has been consumed.  Single arguments
+  // are read through exact double copies held there.
   freeWarmScratchAtExit();
   Scratch s;
+  const mxArray *args[3] = {s.asDouble(prhs[0]), s.asDouble(prhs[1]), s.asDouble(prhs[2])};
+  const Precisions precisions = columnPrecisions(kp, N1, N2, args[2], C, K);
+  clock.mark("arguments");
   if (C > 1) {
     transformBatch(s, clock, kp, precisions, args, K, C, N1, N2, plhs);
     s.releaseAll();
-    for (mxArray *copy : copies) mxDestroyArray(copy);
     clock.print();
     return;
   }
@@ -182,7 +178,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   deconvolve(kp, N1, N2, S, mxGetPr(out), mxGetPi(out));
   clock.mark("deconvolution");
   s.releaseAll();
-  for (mxArray *copy : copies) mxDestroyArray(copy);
   clock.mark("release");
   clock.print();
 }

@@ -229,11 +229,13 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     plhs[0] = mxCreateDoubleMatrix(0, C, mxCOMPLEX);
     return;
   }
-  // Single arguments are read through exact double copies (host arrays,
-  // which the host reclaims if it ends the call).
-  mxArray *copies[3];
-  const mxArray *args[3];
-  for (int a = 0; a < 3; ++a) args[a] = doubleView(prhs[a], copies[a]);
+
+  // Everything held across host calls is in s (host arrays and host
+  // blocks), released as soon as it has been consumed.  Single arguments
+  // are read through exact double copies held there.
+  freeWarmScratchAtExit();
+  Scratch s;
+  const mxArray *args[3] = {s.asDouble(prhs[0]), s.asDouble(prhs[1]), s.asDouble(prhs[2])};
   const mxArray *data = args[2];
   const std::int64_t pageSize = std::int64_t{N1} * N2;
   const Precisions precisions = columnPrecisions(kp, N1, N2, data, C, pageSize);
@@ -241,11 +243,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *xi1 = mxGetPr(args[0]);
   const double *xi2 = mxGetPr(args[1]);
   clock.mark("arguments");
-
-  // Everything held across host calls is in s (host arrays and host
-  // blocks), released as soon as it has been consumed.
-  freeWarmScratchAtExit();
-  Scratch s;
 
   // Processing order: the points by ascending key, as the host sorts them,
   // or by column.
@@ -256,7 +253,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (C != 1) {
     transformBatch(s, clock, kp, precisions, args, order, K, pages, plhs);
     s.releaseAll();
-    for (mxArray *copy : copies) mxDestroyArray(copy);
     clock.print();
     return;
   }
@@ -295,7 +291,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   values.release();
   clock.mark("scatter");
   s.releaseAll();
-  for (mxArray *copy : copies) mxDestroyArray(copy);
   clock.mark("release");
   clock.print();
 }

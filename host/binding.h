@@ -406,24 +406,6 @@ class Converted {
   void *blocks_[kBlocks] = {};
 };
 
-// A full double or single array as a double one: the array itself, or a
-// host copy with the same elements in the same order (m x n, n the product
-// of the trailing dimensions), converted exactly, which is put in `copy`
-// for the caller to destroy.
-inline const mxArray *doubleView(const mxArray *a, mxArray *&copy) {
-  copy = nullptr;
-  if (!isSingle(a)) return a;
-  const std::size_t m = mxGetM(a), n = mxGetN(a);
-  const float *re = static_cast<const float *>(mxGetData(a));
-  const float *im = static_cast<const float *>(mxGetImagData(a));
-  copy = mxCreateDoubleMatrix(m, n, im != nullptr ? mxCOMPLEX : mxREAL);
-  double *outRe = mxGetPr(copy), *outIm = mxGetPi(copy);
-  for (std::size_t k = 0; k < m * n; ++k) outRe[k] = static_cast<double>(re[k]);
-  if (im != nullptr)
-    for (std::size_t k = 0; k < m * n; ++k) outIm[k] = static_cast<double>(im[k]);
-  return copy;
-}
-
 // Formats a numeric value: integers as integers, others with %g.
 inline const char *numberText(double v, char *out, std::size_t size) {
   if (std::isfinite(v) && v == std::trunc(v) && std::fabs(v) < 1e18)

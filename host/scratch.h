@@ -79,6 +79,24 @@ class Scratch {
   }
 
   // A zero-filled rows x cols double array, held until released.
+  // A full double or single array (of fewer than 2^31 elements) as a
+  // double one: the array itself, or a copy held until released, with the
+  // same elements in the same order (m x n, n the product of the trailing
+  // dimensions), converted exactly.
+  const mxArray *asDouble(const mxArray *a) {
+    if (!isSingle(a)) return a;
+    const std::size_t m = mxGetM(a), n = mxGetN(a);
+    const float *re = static_cast<const float *>(mxGetData(a));
+    const float *im = static_cast<const float *>(mxGetImagData(a));
+    mxArray *copy = array(static_cast<std::int32_t>(m), static_cast<std::int32_t>(n),
+                          im != nullptr ? mxCOMPLEX : mxREAL);
+    double *outRe = mxGetPr(copy), *outIm = mxGetPi(copy);
+    for (std::size_t k = 0; k < m * n; ++k) outRe[k] = static_cast<double>(re[k]);
+    if (im != nullptr)
+      for (std::size_t k = 0; k < m * n; ++k) outIm[k] = static_cast<double>(im[k]);
+    return copy;
+  }
+
   mxArray *array(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
     mxArray *a = mxCreateDoubleMatrix(rows, cols, complexity);
     holdArray(a);
@@ -186,11 +204,11 @@ class Scratch {
   }
 
  private:
-  // The transform entries hold at most four arrays (three, and the output
-  // of a batch while its columns are filled) and seven blocks at a time
-  // (the order, and the positions and per-point factors of a batch for
-  // both precisions).
-  static constexpr int kArrays = 6, kBlocks = 8;
+  // The transform entries hold at most seven arrays (three, the output of a
+  // batch while its columns are filled, and double copies of up to three
+  // single arguments) and seven blocks at a time (the order, and the
+  // positions and per-point factors of a batch for both precisions).
+  static constexpr int kArrays = 9, kBlocks = 8;
 
   void holdArray(mxArray *a) {
     if (a == nullptr) return;
