@@ -17,13 +17,15 @@ if [ -n "$fma" ]; then
 fi
 
 units=0
-# Members of the archive and their defined global symbols ("member: T sym").
+# Members of the archive and their defined global symbols ("member: T sym"),
+# less those the toolchain adds itself (ASan's ODR indicators, the
+# unwinder's reference to the C++ personality routine).
 while read -r member; do
   [[ "$member" =~ _(sse2|avx2|avx512|neon)\.cpp\.o(bj)?$ ]] || continue
   units=$((units + 1))
   defined=$("$nm" -C --defined-only "$lib" 2>/dev/null |
             awk -v m="$member:" '$0 == m { on = 1; next } /:$/ { on = 0 } on && NF >= 3 { print }' |
-            awk '$2 ~ /^[A-Zu]$/ && $2 != "U" { $1 = ""; print }')
+            awk '$2 ~ /^[A-Zu]$/ && $2 != "U" && $3 !~ /^(__odr_asan\.|DW\.ref\.__gxx_personality_v0$)/ { $1 = ""; print }')
   weak=$(echo "$defined" | awk '$1 ~ /^[WVu]$/')
   count=$(echo "$defined" | grep -c . || true)
   if [ -n "$weak" ] || [ "$count" -gt 1 ]; then
