@@ -62,7 +62,6 @@ struct Arg {
   std::vector<double> re, im;  // m*n values (im empty when real)
 
   std::size_t count() const { return m * n; }
-  bool denseDouble() const { return cls == Cls::Double; }
   // An array whose values an entry reads: full double or single.
   bool readable() const { return cls == Cls::Double || cls == Cls::Single; }
   // A nonzero imaginary part somewhere.
@@ -70,10 +69,6 @@ struct Arg {
     for (double v : im)
       if (v != 0.0) return true;
     return false;
-  }
-  bool numericOrLogical() const {
-    return cls == Cls::Double || cls == Cls::Single || cls == Cls::Int32 ||
-           cls == Cls::Logical || cls == Cls::Sparse;
   }
   // The value a host reads with mxGetScalar (0 for an empty array).
   double scalar() const { return re.empty() ? 0.0 : re[0]; }
@@ -164,6 +159,13 @@ inline void judgeOutputs(Call &call, int outputs) {
   if (call.nlhs <= outputs) return;
   call.mustFail("more outputs requested than the function has");
   call.names.push_back("were requested");
+}
+
+// An array whose values an entry reads must be full double or single, and
+// real unless `complexAllowed`.
+inline void judgeValues(Call &call, const Arg &a, const std::string &name, bool complexAllowed) {
+  if (!a.readable()) call.mustFail(name + " is " + clsName(a.cls));
+  if (!complexAllowed && a.complexValued()) call.mustFail(name + " has a nonzero imaginary part");
 }
 
 // The outputs of a successful run; slot i is null when the entry left it.

@@ -40,8 +40,7 @@ inline long judgeColumns(Call &call, const Arg &a) {
 inline void judgeDense(Call &call, const Arg &a, const char *name, bool sizes,
                        bool complexAllowed = false) {
   const std::string n = name;
-  if (!a.readable()) call.mustFail(n + " is " + clsName(a.cls));
-  if (!complexAllowed && a.complexValued()) call.mustFail(n + " has a nonzero imaginary part");
+  judgeValues(call, a, n, complexAllowed);
   if (a.m > 2147483647u) {
     if (sizes)
       call.mustFail(n + " has more than 2^31 - 1 rows");

@@ -73,9 +73,7 @@ inline double judgeSize(Call &call, const Arg &a, const char *name) {
 // unless `complexAllowed`; empty arrays whose other dimension leaves the
 // 32-bit range may be refused.
 inline void judgePlanes(Call &call, const Arg &a, const char *name, bool complexAllowed) {
-  if (!a.readable()) call.mustFail(std::string(name) + " is " + clsName(a.cls));
-  if (!complexAllowed && a.complexValued())
-    call.mustFail(std::string(name) + " has a nonzero imaginary part");
+  judgeValues(call, a, name, complexAllowed);
   if (a.m > 2147483647u || a.n > 2147483647u)
     call.mayFail(std::string(name) + " has a dimension beyond 2^31 - 1");
 }

@@ -78,7 +78,6 @@ class Scratch {
     return p;
   }
 
-  // A zero-filled rows x cols double array, held until released.
   // A full double or single array (of fewer than 2^31 elements) as a
   // double one: the array itself, or a copy held until released, with the
   // same elements in the same order (m x n, n the product of the trailing
@@ -97,6 +96,7 @@ class Scratch {
     return copy;
   }
 
+  // A zero-filled rows x cols double array, held until released.
   mxArray *array(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
     mxArray *a = mxCreateDoubleMatrix(rows, cols, complexity);
     holdArray(a);

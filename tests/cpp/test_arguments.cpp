@@ -12,6 +12,7 @@
 #include <random>
 #include <string>
 
+#include "bits.h"
 #include "direct_sums.h"
 #include "host/binding.h"
 
@@ -198,11 +199,7 @@ std::vector<std::uint64_t> bits(const mxArray *a) {
   const std::size_t n = mxGetNumberOfElements(a);
   for (const double *plane : {mxGetPr(a), mxGetPi(a)})
     if (plane != nullptr)
-      for (std::size_t k = 0; k < n; ++k) {
-        std::uint64_t u;
-        std::memcpy(&u, &plane[k], sizeof u);
-        b.push_back(u);
-      }
+      for (std::size_t k = 0; k < n; ++k) b.push_back(ggbits::bitsOf(plane[k]));
   return b;
 }
 

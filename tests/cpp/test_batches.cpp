@@ -14,6 +14,7 @@
 #include <string>
 
 #include "common/threads.h"
+#include "bits.h"
 #include "direct_sums.h"
 
 using namespace ggtest;
@@ -78,9 +79,7 @@ std::vector<double> part(const std::vector<double> &v, std::size_t at, std::size
 std::vector<std::uint64_t> planeBits(const mxArray *a, bool imaginary, std::size_t at,
                                      std::size_t n) {
   const double *p = imaginary ? mxGetPi(a) : mxGetPr(a);
-  std::vector<std::uint64_t> b(n);
-  if (n > 0) std::memcpy(b.data(), p + at, n * sizeof(double));
-  return b;
+  return n > 0 ? ggbits::bitsOf(p + at, n) : std::vector<std::uint64_t>{};
 }
 
 std::vector<mxArray *> withTol(std::vector<mxArray *> in, double tol) {

@@ -40,19 +40,13 @@ Mat realPart(Mat a) {
 
 mxArray *array(const Mat &a) { return matrix(a.m, a.n, a.re, a.im); }
 
-std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
-  std::vector<std::uint64_t> b(n);
-  for (std::size_t k = 0; k < n; ++k) b[k] = ggbits::bitsOf(p[k]);
-  return b;
-}
-
 // A real output of the given shape equal to `re` to the bit.
 void expectReal(const mxArray *out, std::size_t m, std::size_t n, const std::vector<double> &re) {
   ASSERT_NE(out, nullptr);
   ASSERT_EQ(mxGetM(out), m);
   ASSERT_EQ(mxGetN(out), n);
   EXPECT_EQ(mxGetPi(out), nullptr);
-  EXPECT_EQ(bits(mxGetPr(out), m * n), bits(re.data(), re.size()));
+  EXPECT_EQ(ggbits::bitsOf(mxGetPr(out), m * n), ggbits::bitsOf(re.data(), re.size()));
 }
 
 void expectComplex(const mxArray *out, std::size_t m, std::size_t n, const std::vector<double> &re,
@@ -61,8 +55,8 @@ void expectComplex(const mxArray *out, std::size_t m, std::size_t n, const std::
   ASSERT_EQ(mxGetM(out), m);
   ASSERT_EQ(mxGetN(out), n);
   ASSERT_NE(mxGetPi(out), nullptr);
-  EXPECT_EQ(bits(mxGetPr(out), m * n), bits(re.data(), re.size()));
-  EXPECT_EQ(bits(mxGetPi(out), m * n), bits(im.data(), im.size()));
+  EXPECT_EQ(ggbits::bitsOf(mxGetPr(out), m * n), ggbits::bitsOf(re.data(), re.size()));
+  EXPECT_EQ(ggbits::bitsOf(mxGetPi(out), m * n), ggbits::bitsOf(im.data(), im.size()));
 }
 
 // ---- references: each element its own sum over j from zero ----

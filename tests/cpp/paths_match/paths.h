@@ -58,12 +58,6 @@ void forEachPath(Body body) {
     }
 }
 
-inline std::vector<std::uint64_t> bits(const double *p, std::size_t n) {
-  std::vector<std::uint64_t> b(n);
-  for (std::size_t k = 0; k < n; ++k) b[k] = ggbits::bitsOf(p[k]);
-  return b;
-}
-
 // Index of the first element whose bits differ, or -1.  Two NaNs count as
 // the same: where two different NaNs meet in an addition or multiplication,
 // the one passed on depends on the operand order, which the compiler is
