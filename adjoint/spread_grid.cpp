@@ -385,9 +385,13 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
       kBandBytes / columnBytes < static_cast<std::size_t>(cols) ? kBandBytes / columnBytes : cols);
   if (width < L) width = L < cols ? L : cols;
 
-  const std::size_t chunk = kChunkPerThread * static_cast<std::size_t>(threads) > kChunk
-                                ? kChunkPerThread * static_cast<std::size_t>(threads)
-                                : kChunk;
+  // Chunks of equal size, none beyond the largest: a short last chunk would
+  // cost the threads a whole round of passes in step for little work.
+  const std::size_t largest = kChunkPerThread * static_cast<std::size_t>(threads) > kChunk
+                                  ? kChunkPerThread * static_cast<std::size_t>(threads)
+                                  : kChunk;
+  const std::size_t chunks = count > 0 ? (count + largest - 1) / largest : 1;
+  const std::size_t chunk = count > 0 ? (count + chunks - 1) / chunks : largest;
 
   Allocations mem;
   // Both planes in one block, the second starting half a page after a page

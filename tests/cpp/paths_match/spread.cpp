@@ -185,6 +185,9 @@ TEST(SpreadPaths, Cases) {
   };
   if (!quick) {
     cases.push_back({"many samples", 64, 48, 100000, Where::uniform, Values::plain, true});
+    // More samples than one chunk holds: several rounds of splitting into
+    // bands, a different number of them for each thread count.
+    cases.push_back({"several chunks", 32, 24, 280000, Where::uniform, Values::plain, true});
     // Wide enough for several bands of columns even on one thread.
     cases.push_back({"wide grid", 600, 301, 20011, Where::mixed, Values::plain, true});
     cases.push_back({"wide grid, real", 600, 301, 20011, Where::uniform, Values::plain, false});
