@@ -30,8 +30,6 @@ void deleteTable(std::int32_t rows, T **table) {
   std::free(table);
 }
 
-constexpr double kTwo52 = 4503599627370496.0;
-
 // x mod n exactly, for an integral x (every |x| >= 2^52 is one); the
 // result has the sign of x and magnitude below n.
 double exactRemainder(double x, std::int32_t n) { return std::fmod(x, static_cast<double>(n)); }
@@ -53,43 +51,27 @@ KernelParams kernelParams(bool hasTol, double tol) {
   return p;
 }
 
-double reducePeriodic(double x, std::int32_t n, double bias) {
-  const double q = x / static_cast<double>(n) + bias;
-  const std::int64_t k = q >= 0 ? static_cast<std::int64_t>(q + 0.5) : static_cast<std::int64_t>(q - 0.5);
-  return x - static_cast<double>(k * static_cast<std::int64_t>(n));
-}
+namespace detail {
 
-double reduceAdjoint(double x, std::int32_t n) {
-  const double half = 0.5 * n;
-  if (std::fabs(x) < kTwo52) {
-    const double r = reducePeriodic(x, n, 0.0);
-    // Within one rounding step of the period: twice it truncates into [-n, n].
-    if (r > -half - 0.5 && r < half + 0.5) return r;
-  }
-  // Exact residue, with the ends chosen as the rounding above chooses them:
+double reduceAdjointExact(double x, std::int32_t n) {
+  // Exact residue, with the ends chosen as the rounding chooses them:
   // positive x at half a period gives -n/2, negative x gives +n/2.
+  const double half = 0.5 * n;
   double r = exactRemainder(x, n);
   if (x > 0 && r >= half) r -= n;  // exact: r and n within a factor of two
   if (x < 0 && r <= -half) r += n;
   return r;
 }
 
-double reduceForward(double x, std::int32_t n, bool single) {
+double reduceForwardExact(double x, std::int32_t n) {
   const double half = 0.5 * n;
-  if (std::fabs(x) < kTwo52) {
-    const double r = reducePeriodic(x, n, 1e-12);
-    // Below the top of the period (a window at +n/2 would reach past the
-    // padded grid) and, on the single path, so is its float.
-    if (r > -half - 0.5 && r < half && !(single && static_cast<float>(r) >= static_cast<float>(half)))
-      return r;
-    // The top of the period is the same point as its bottom.
-    if (r >= half - 0.5 && r <= half) return r - n;  // exact: within a factor of two
-  }
   double r = exactRemainder(x, n);
   if (r >= half) r -= n;
   if (r < -half) r += n;
   return r;
 }
+
+}  // namespace detail
 
 double deconvColumnTerm(std::int32_t i, std::int32_t n1) {
   // Products in 64 bits: they equal the 32-bit ones wherever those do not

@@ -4,6 +4,7 @@
 // Everything here works on plain values and arrays; nothing touches a host.
 #pragma once
 
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -39,17 +40,55 @@ KernelParams kernelParams(bool hasTol, double tol);
 constexpr std::int32_t kMaxHalfWidth = 340;
 
 // --- Coordinate reduction. ---
+// Inline, so that the per-point loops of the entries keep several
+// divisions in flight; the rare exact cases are out of line.
+
 // Brings x into one period of length n: x - k*n with k = round(x/n + bias),
 // halves rounded away from zero.  Defined for finite |x| < 2^52, n >= 1.
-double reducePeriodic(double x, std::int32_t n, double bias);
+// q - 0.5 is q + (-0.5) in IEEE arithmetic, so the sign picks the addend
+// without a branch on the (often random) sign of x.
+inline double reducePeriodic(double x, std::int32_t n, double bias) {
+  const double q = x / static_cast<double>(n) + bias;
+  const std::int64_t k = static_cast<std::int64_t>(q + (q >= 0 ? 0.5 : -0.5));
+  return x - static_cast<double>(k * static_cast<std::int64_t>(n));
+}
+
+namespace detail {
+constexpr double kTwo52 = 4503599627370496.0;
+// The exact residues behind reduceAdjoint and reduceForward, for x beyond
+// 2^52 or a rounded result outside the period.
+double reduceAdjointExact(double x, std::int32_t n);
+double reduceForwardExact(double x, std::int32_t n);
+}  // namespace detail
 
 // The reduction the adjoint uses (bias 0): result in [-n/2, n/2] up to one
 // rounding step, and exactly x mod n for any finite x, however large.
-double reduceAdjoint(double x, std::int32_t n);
+inline double reduceAdjoint(double x, std::int32_t n) {
+  const double half = 0.5 * n;
+  if (std::fabs(x) < detail::kTwo52) {
+    const double r = reducePeriodic(x, n, 0.0);
+    // Within one rounding step of the period: twice it truncates into [-n, n].
+    if (r > -half - 0.5 && r < half + 0.5) return r;
+  }
+  return detail::reduceAdjointExact(x, n);
+}
+
 // The reduction the forward transform uses (bias 1e-12): result below n/2
 // (n/2 itself maps to -n/2) and above -n/2 - 1/2, for any finite x.
 // With `single`, the float of the result is below n/2 as well.
-double reduceForward(double x, std::int32_t n, bool single);
+inline double reduceForward(double x, std::int32_t n, bool single) {
+  const double half = 0.5 * n;
+  if (std::fabs(x) < detail::kTwo52) {
+    const double r = reducePeriodic(x, n, 1e-12);
+    // Below the top of the period (a window at +n/2 would reach past the
+    // padded grid) and, on the single path, so is its float.
+    if (r > -half - 0.5 && r < half && !(single && static_cast<float>(r) >= static_cast<float>(half)))
+      return r;
+    // The top of the period is the same point as its bottom.
+    if (r >= half - 0.5 && r <= half) return r - n;  // exact: within a factor of two
+  }
+  return detail::reduceForwardExact(x, n);
+}
 
 // Periods at which the single-precision kernels stay inside their tables:
 // below 2^24 every half period is a float.  Larger sizes use double.
