@@ -45,11 +45,12 @@ constexpr std::int32_t kMaxHalfWidth = 340;
 
 // Brings x into one period of length n: x - k*n with k = round(x/n + bias),
 // halves rounded away from zero.  Defined for finite |x| < 2^52, n >= 1.
-// q - 0.5 is q + (-0.5) in IEEE arithmetic, so the sign picks the addend
-// without a branch on the (often random) sign of x.
+// q - 0.5 is q + (-0.5) in IEEE arithmetic, so the sign bit picks the
+// addend without a branch on the (often random) sign of x; q = -0 gets
+// -0.5 where q >= 0 would pick 0.5, and both truncate to k = 0.
 inline double reducePeriodic(double x, std::int32_t n, double bias) {
   const double q = x / static_cast<double>(n) + bias;
-  const std::int64_t k = static_cast<std::int64_t>(q + (q >= 0 ? 0.5 : -0.5));
+  const std::int64_t k = static_cast<std::int64_t>(q + std::copysign(0.5, q));
   return x - static_cast<double>(k * static_cast<std::int64_t>(n));
 }
 
