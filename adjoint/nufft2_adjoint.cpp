@@ -100,7 +100,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
   const std::ptrdiff_t page = static_cast<std::ptrdiff_t>(N1) * N2;
   for (std::int32_t c = 0; c < C; ++c) {
     const Column d = columnOf(prhs[2], c, K);
-    const bool single = columnTakesSingle(kp, N1, N2, d, K);
+    const bool single = columnTakesSingle(precisions, kp, N1, N2, d, K);
     mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
     if (!spread(single, kp, M, N, K, x1, x2, d, single ? factorsS : factors, G))
       s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);

@@ -191,7 +191,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
   const std::int64_t pageSize = std::int64_t{N1} * N2;
   for (std::int32_t c = 0; c < C; ++c) {
     const Column f = columnOf(prhs[2], c, pageSize);
-    const bool single = columnTakesSingle(kp, N1, N2, f, pageSize);
+    const bool single = columnTakesSingle(precisions, kp, N1, N2, f, pageSize);
     mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
     if (!interpolate(single, kp, M, N, K, single ? x1s : x1, single ? x2s : x2, S,
                      single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))

@@ -84,8 +84,13 @@ inline Precisions columnPrecisions(const KernelParams &kp, std::int32_t N1, std:
   return p;
 }
 
-inline bool columnTakesSingle(const KernelParams &kp, std::int32_t N1, std::int32_t N2,
-                              const Column &col, std::int64_t count) {
+// The precision column `col` takes, as columnPrecisions found it: read
+// from `p` when every column takes the same one, checked again only when
+// they differ.
+inline bool columnTakesSingle(const Precisions &p, const KernelParams &kp, std::int32_t N1,
+                              std::int32_t N2, const Column &col, std::int64_t count) {
+  if (!p.dbl) return true;
+  if (!p.single) return false;
   return useSinglePrecision(kp, N1, N2, col.re, col.im, count, false);
 }
 
