@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # check_docs.sh ROOT: every file the README and docs/*.md name must exist.
 # Checked: relative markdown links (from the file that holds them), and
-# backticked paths under the source folders (from ROOT). Paths in build
-# folders, absolute paths and patterns (<...>, *, {...}) are not files of
-# the tree and are skipped.
+# backticked paths under the source folders and the top-level files (from
+# ROOT).  Paths in build folders, absolute paths and patterns (<...>, *,
+# {...}) are not files of the tree and are skipped.
 set -u
 root=${1:-.}
 cd "$root" || exit 2
@@ -27,8 +27,8 @@ for doc in README.md docs/*.md; do
     if [ ! -e "$path" ]; then
       echo "$doc: \`$path\`: no such file"; status=1
     fi
-  done < <(grep -oE '`[^` ]+`' "$doc" | tr -d '`' | grep -E "^($tops)/" |
-           grep -vE '[<>*{}]')
+  done < <(grep -oE '`[^` ]+`' "$doc" | tr -d '`' |
+           grep -E "^(($tops)/|(LICENSE|CMakeLists\.txt|README\.md)$)" | grep -vE '[<>*{}]')
 done
 [ $status -eq 0 ] && echo "README.md and docs/*.md: $checked named files exist"
 exit $status
