@@ -31,6 +31,28 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Windows" AND CMAKE_CROSS
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${_gg_wine_env} ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
+# The vector units (simd/units.h, one row "X(arg, id, Name, arch)" each):
+#   GAUSSGRID_UNITS            their ids, in the list's order
+#   GAUSSGRID_UNITS_<arch>     those of one architecture
+#   GAUSSGRID_UNIT_ARCH_<id>   each unit's architecture
+set(GAUSSGRID_UNITS "")
+set(GAUSSGRID_UNITS_x86_64 "")
+set(GAUSSGRID_UNITS_aarch64 "")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/simd/units.h)
+file(READ ${PROJECT_SOURCE_DIR}/simd/units.h _gg_units_text)
+string(REGEX MATCHALL "\n *X\\(arg, [a-z0-9]+, [A-Za-z0-9]+, [a-z0-9_]+\\)" _gg_unit_rows "${_gg_units_text}")
+foreach(row IN LISTS _gg_unit_rows)
+  string(REGEX REPLACE "^\n *X\\(arg, ([a-z0-9]+), [A-Za-z0-9]+, ([a-z0-9_]+)\\)$" "\\1;\\2" fields "${row}")
+  list(GET fields 0 id)
+  list(GET fields 1 arch)
+  list(APPEND GAUSSGRID_UNITS ${id})
+  list(APPEND GAUSSGRID_UNITS_${arch} ${id})
+  set(GAUSSGRID_UNIT_ARCH_${id} ${arch})
+endforeach()
+if(NOT GAUSSGRID_UNITS)
+  message(FATAL_ERROR "simd/units.h: no rows of vector units found")
+endif()
+
 # Reads cmake/modules.txt into
 #   GAUSSGRID_MODULES          the module names, in the manifest's order
 #   GAUSSGRID_ENTRY_<name>     each module's entry source
@@ -66,11 +88,32 @@ foreach(line IN LISTS _gg_lines)
   elseif(NOT key MATCHES "^(any|x86_64|aarch64)$")
     message(FATAL_ERROR "cmake/modules.txt: unknown architecture '${key}' for ${source}")
   else()
+    # A per-unit file is compiled for its unit's architecture alone.
+    if(source MATCHES "_([a-z0-9]+)\\.cpp$")
+      set(unit ${CMAKE_MATCH_1})
+      if(unit IN_LIST GAUSSGRID_UNITS AND NOT key STREQUAL GAUSSGRID_UNIT_ARCH_${unit})
+        message(FATAL_ERROR "cmake/modules.txt: ${source} is a ${unit} file, and simd/units.h "
+                            "compiles ${unit} for ${GAUSSGRID_UNIT_ARCH_${unit}}, not ${key}")
+      endif()
+    endif()
     list(APPEND GAUSSGRID_KERNELS_${key} ${source})
     if(key STREQUAL "any" OR key STREQUAL GAUSSGRID_ARCH)
       list(APPEND GAUSSGRID_KERNEL_SOURCES ${source})
     endif()
   endif()
+endforeach()
+
+# Every unit has as many per-unit files as every other, one per family.
+set(_gg_unit_files "")
+foreach(id IN LISTS GAUSSGRID_UNITS)
+  set(files ${GAUSSGRID_ALL_SOURCES})
+  list(FILTER files INCLUDE REGEX "_${id}\\.cpp$")
+  list(LENGTH files count)
+  if(count EQUAL 0 OR (_gg_unit_files AND NOT count EQUAL _gg_unit_files))
+    message(FATAL_ERROR "cmake/modules.txt lists ${count} per-unit files of ${id}, "
+                        "the other units ${_gg_unit_files}")
+  endif()
+  set(_gg_unit_files ${count})
 endforeach()
 
 function(gaussgrid_sanitize target)
