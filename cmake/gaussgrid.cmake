@@ -154,7 +154,8 @@ function(gaussgrid_add_module name)
   cmake_parse_arguments(ARG "ROADS" "ENTRY" "" ${ARGN})
   if(GAUSSGRID_TESTS)
     add_library(${name}_standin STATIC ${ARG_ENTRY})
-    target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name})
+    target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name}
+                               GAUSSGRID_COMMIT="${GAUSSGRID_COMMIT}")
     target_link_libraries(${name}_standin PUBLIC gg_standin gg_kernels PRIVATE gg_road)
     gaussgrid_sanitize(${name}_standin)
     set(entries ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin)
@@ -185,7 +186,8 @@ endfunction()
 function(gaussgrid_octave_module target name entry dir road)
   add_library(${target} MODULE ${entry})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${GAUSSGRID_OCTAVE_INCLUDES})
-  target_compile_definitions(${target} PRIVATE GAUSSGRID_HOST_ROAD=${road})
+  target_compile_definitions(${target} PRIVATE GAUSSGRID_HOST_ROAD=${road}
+                             GAUSSGRID_COMMIT="${GAUSSGRID_COMMIT}")
   target_link_libraries(${target} PRIVATE gg_kernels)
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}

@@ -173,15 +173,17 @@ std::string reasonText(Family family) {
   if (forced != nullptr && forced[0] != '\0')
     out = std::string("GAUSSGRID_SIMD=") + forced + " is no unit of this CPU; ";
   const UnitChoice &c = choiceFor(thisCpu());
-  out += c.vendor[0] == '\0' ? std::string("any CPU") : std::string(c.vendor);
+  out += std::string("the choice for ") +
+         (c.vendor[0] == '\0' ? std::string("any CPU") : std::string(c.vendor));
   if (c.minFamily > 0) {
     char text[40];
     std::snprintf(text, sizeof text, " family %Xh and later", c.minFamily);
     out += text;
   }
-  out += std::string(" prefers ") + name(c.order[i][0]);
-  if (p != c.order[i][0]) out += std::string(", which this CPU lacks, then ") + name(p);
-  return out + " (" + c.basis + ")";
+  out += std::string(" (") + c.basis[i] + ")";
+  if (p != c.order[i][0])
+    out += std::string("; it prefers ") + name(c.order[i][0]) + ", which this CPU lacks";
+  return out;
 }
 
 }  // namespace

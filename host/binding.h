@@ -181,20 +181,29 @@ inline const char *compilerText() {
 #endif
 }
 
+// The commit the module was built from (the build bakes it in; "unknown"
+// outside a checkout).
+#if !defined(GAUSSGRID_COMMIT)
+#define GAUSSGRID_COMMIT "unknown"
+#endif
+
 // What this module is, for bug reports: lines "key: value" (version,
-// module, the vector path of its kernel family, threads, compiler, and the
+// commit, module, the vector path of its kernel family and why it was
+// chosen, the CPU and the paths it supports, threads, compiler, and the
 // host road of a transform when `road` is given).
 inline void describeModule(char *out, std::size_t size, simd::Family family, const char *road) {
 #if defined(GAUSSGRID_THREADS)
   char threads[48];
   std::snprintf(threads, sizeof threads, "built in, %d available", threads::available());
 #else
-  const char *threads = "not built in";
+  const char *threads = "no OpenMP in this build (one thread)";
 #endif
   std::snprintf(out, size,
-                "version: %s\nmodule: %s\nvector path: %s\nthreads: %s\ncompiler: %s%s%s",
-                kVersion, moduleName(), simd::name(simd::active(family)), threads, compilerText(),
-                road ? "\nhost road: " : "", road ? road : "");
+                "version: %s\ncommit: %s\nmodule: %s\nvector path: %s\nvector path reason: %s\n"
+                "cpu: %s\ncpu vector paths: %s\nvector paths: %s\nthreads: %s\ncompiler: %s%s%s",
+                kVersion, GAUSSGRID_COMMIT, moduleName(), simd::name(simd::active(family)),
+                simd::reason(family), simd::cpuModel(), simd::cpuPaths(), simd::acceptedNames(),
+                threads, compilerText(), road ? "\nhost road: " : "", road ? road : "");
 }
 
 // The query every entry answers instead of computing: called with the one
@@ -204,7 +213,7 @@ inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], simd::F
   if (nrhs != 1 || !mxIsChar(prhs[0]) || mxGetNumberOfElements(prhs[0]) != 5) return false;
   char arg[8] = "";
   if (mxGetString(prhs[0], arg, sizeof arg) != 0 || std::strcmp(arg, "-info") != 0) return false;
-  char text[512];
+  char text[1536];
   describeModule(text, sizeof text, family, road);
   plhs[0] = mxCreateString(text);
   return true;

@@ -67,20 +67,22 @@ constexpr const char *kFamilyNames[] = {"spread", "interp", "dense"};
 struct UnitChoice {
   const char *vendor;
   int minFamily;
-  Path order[kFamilyCount][4];  // per Family, best first
-  const char *basis;
+  Path order[kFamilyCount][4];        // per Family, best first
+  const char *basis[kFamilyCount];    // what each order rests on
 };
 
 constexpr UnitChoice kUnitChoices[] = {
-    // Whole kernels side by side on one thread (bench/bench_kernels, AMD
-    // EPYC of family 1Ah): avx512 took 0.88 of avx2's time for spreading,
-    // 0.80 for interpolation and 0.53 for the dense tiles.
+    // Kernels side by side on one thread, two interleaved runs of
+    // bench/bench_kernels on an AMD EPYC of family 1Ah (w = 12, double).
+    // The Legendre rows alone run faster on avx2 (4.2 against 7.5 ms);
+    // they share the dense family, whose tiles decide.
     {"AuthenticAMD", 0x1A,
      {{Path::avx512, Path::avx2, Path::sse2, Path::scalar},
       {Path::avx512, Path::avx2, Path::sse2, Path::scalar},
       {Path::avx512, Path::avx2, Path::sse2, Path::scalar}},
-     "measured on AMD family 1Ah: avx512 takes 0.88 (spread), 0.80 (interp), 0.53 (dense) of "
-     "avx2's time"},
+     {"avx512 took 0.88 of avx2's time on an AMD EPYC of family 1Ah",
+      "avx512 took 0.80 of avx2's time on an AMD EPYC of family 1Ah",
+      "avx512 took 0.55 of avx2's time for the tiles on an AMD EPYC of family 1Ah"}},
     // Intel Xeon: avx512 was 10% slower than avx2 for spreading and did not
     // pay for interpolation, where every lane loads its own window row; it
     // pays for the dense tiles, whose loads are whole vectors.
@@ -88,15 +90,18 @@ constexpr UnitChoice kUnitChoices[] = {
      {{Path::avx2, Path::avx512, Path::sse2, Path::scalar},
       {Path::avx2, Path::avx512, Path::sse2, Path::scalar},
       {Path::avx512, Path::avx2, Path::sse2, Path::scalar}},
-     "measured on Intel Xeon: avx512 10% slower than avx2 for spreading, no faster for "
-     "interpolation, faster for the dense tiles"},
+     {"avx512 was 10% slower than avx2 on an Intel Xeon",
+      "avx512 was no faster than avx2 on an Intel Xeon",
+      "avx512 was faster than avx2 for the tiles on an Intel Xeon"}},
     // Any other CPU (no figures of its own): the Intel orders on x86-64;
     // neon, the one unit, on aarch64.
     {"", 0,
      {{Path::avx2, Path::avx512, Path::sse2, Path::neon},
       {Path::avx2, Path::avx512, Path::sse2, Path::neon},
       {Path::avx512, Path::avx2, Path::sse2, Path::neon}},
-     "no figures for this CPU: the general order"},
+     {"no figures for this kind of CPU: the general order",
+      "no figures for this kind of CPU: the general order",
+      "no figures for this kind of CPU: the general order"}},
 };
 
 }  // namespace gg::simd
