@@ -7,6 +7,7 @@
 #include "common/threads.h"
 #include "host/batches.h"
 #include "host/binding.h"
+#include "host/buffers.h"
 #include "host/road.h"
 #include "host/scratch.h"
 #include "host/stage_clock.h"
@@ -45,7 +46,7 @@ void reducePositions(const double *xi1, const double *xi2, std::int32_t K, std::
 // through the host's transform: returns the transformed grid, held in s.
 mxArray *transformGrid(Scratch &s, StageClock &clock, std::int32_t M, std::int32_t N,
                        mxArray *G) {
-  if (kFftRoad) rollHalfPeriods(G, M, N);
+  if (!kRoad.hostShift) rollHalfPeriods(G, M, N);
   clock.mark("shift");
   mxArray *S = hostTransform(s, G, M, N, "ifft2");
   clock.mark("host");
@@ -58,7 +59,7 @@ void deconvolve(const KernelParams &kp, std::int32_t N1, std::int32_t N2, const 
                 double *oRe, double *oIm) {
   const double *sRe = mxGetPr(S);
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  forEachBlockElement(N1, N2, kp.tau, !kRoad.hostShift, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     const double v = 4.0 * D;
     oRe[b] = sRe[g] * v;
     oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
@@ -118,7 +119,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1,
             "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
-            nrhs, prhs, plhs, kRoadName))
+            nrhs, prhs, plhs, kRoad.name))
     return;
   StageClock clock("nufft2_adjoint");
   if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");
@@ -150,9 +151,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     clock.print();
     return;
   }
-  // The spreading writes every element of G.  On the fft road G is then
-  // shifted in place, by our own writes, and the transform read through
-  // shifted indices.
+  // The spreading writes every element of G.  On a road without the host's
+  // shift G is then shifted in place, by our own writes, and the transform
+  // read through shifted indices.
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
   clock.mark("grid");

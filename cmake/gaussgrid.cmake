@@ -147,9 +147,9 @@ endif()
 # Both link the kernels, gg_kernels, and take the build's host road.
 # ROADS (an entry that calls host functions on a host road, host/road.h)
 # adds the entry on each road by name, for the tests that compare them:
-#   <name>_standin_<road>: gg_entry_<name>_<road>, road parts and fft;
-#   <name>_mex_road:       <build>/octave-road-<other>/<name>.mex, the
-#                          module on the road the build does not take.
+#   <name>_standin_<road>: gg_entry_<name>_<road>, for every road;
+#   <name>_mex_road_<road>: <build>/octave-road-<road>/<name>.mex, the
+#                          module on each road the build does not take.
 function(gaussgrid_add_module name)
   cmake_parse_arguments(ARG "ROADS" "ENTRY" "" ${ARGN})
   if(GAUSSGRID_TESTS)
@@ -160,7 +160,7 @@ function(gaussgrid_add_module name)
     gaussgrid_sanitize(${name}_standin)
     set(entries ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin)
     if(ARG_ROADS)
-      foreach(road parts fft)
+      foreach(road IN LISTS GAUSSGRID_ROADS)
         add_library(${name}_standin_${road} STATIC ${ARG_ENTRY})
         target_compile_definitions(${name}_standin_${road} PRIVATE
           mexFunction=gg_entry_${name}_${road} GAUSSGRID_HOST_ROAD=${road})
@@ -175,9 +175,10 @@ function(gaussgrid_add_module name)
   if(GAUSSGRID_OCTAVE)
     gaussgrid_octave_module(${name}_mex ${name} ${ARG_ENTRY} ${GAUSSGRID_OCTAVE_DIR} ${GAUSSGRID_ROAD})
     if(ARG_ROADS)
-      gaussgrid_octave_module(${name}_mex_road ${name} ${ARG_ENTRY}
-                              ${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}
-                              ${GAUSSGRID_OTHER_ROAD})
+      foreach(road IN LISTS GAUSSGRID_OTHER_ROADS)
+        gaussgrid_octave_module(${name}_mex_road_${road} ${name} ${ARG_ENTRY}
+                                ${PROJECT_BINARY_DIR}/octave-road-${road} ${road})
+      endforeach()
     endif()
   endif()
 endfunction()

@@ -11,6 +11,7 @@
 #include "forward/point_order.h"
 #include "host/batches.h"
 #include "host/binding.h"
+#include "host/buffers.h"
 #include "host/road.h"
 #include "host/scratch.h"
 #include "host/stage_clock.h"
@@ -60,12 +61,12 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
   return true;
 }
 
-// The processing order into `order` (K 0-based point indices).  parts: the
-// host's "sort" of the keys, checked to be a permutation.  fft: our own
-// stable counting sort by column.
+// The processing order into `order` (K 0-based point indices): on a road
+// with hostSort the host's "sort" of the keys, checked to be a
+// permutation; otherwise our own stable counting sort by column.
 void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
                  std::int32_t *order) {
-  if (kFftRoad) {
+  if (!kRoad.hostSort) {
     if (!orderByColumn(xi1, K, N1, order)) s.fail(Err::outOfMemory, "out of memory for the point buffers");
     return;
   }
@@ -89,7 +90,8 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
 }
 
 // Page f, pre-compensated into the centre block of the oversampled grid
-// (zero elsewhere; on the fft road written already shifted), through the
+// (zero elsewhere; written already shifted on a road without the host's
+// shift), through the
 // host's transform: returns the transformed grid S, unshifted, held in s.
 mxArray *transformedGrid(Scratch &s, StageClock &clock, const KernelParams &kp, std::int32_t N1,
                          std::int32_t N2, const Column &f) {
@@ -99,14 +101,14 @@ mxArray *transformedGrid(Scratch &s, StageClock &clock, const KernelParams &kp, 
   double *gIm = mxGetPi(G);
   const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   zeroFill(gRe, gIm, cells);
-  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  forEachBlockElement(N1, N2, kp.tau, !kRoad.hostShift, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     gRe[g] = f.re[b] * D;
     if (f.im != nullptr) gIm[g] = f.im[b] * D;
   });
   clock.mark("precompensation");
   mxArray *S = hostTransform(s, G, M, N, "fft2");
   clock.mark("host");
-  if (kFftRoad) rollHalfPeriods(S, M, N);
+  if (!kRoad.hostShift) rollHalfPeriods(S, M, N);
   clock.mark("shift");
   return S;
 }
@@ -210,7 +212,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (enter("nufft2_forward", simd::Family::interp, nlhs, 1,
             "t = nufft2_forward(xi1, xi2, data [, tol])",
-            nrhs, prhs, plhs, kRoadName))
+            nrhs, prhs, plhs, kRoad.name))
     return;
   StageClock clock("nufft2_forward");
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
