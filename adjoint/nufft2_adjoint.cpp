@@ -66,13 +66,27 @@ void deconvolve(const KernelParams &kp, std::int32_t N1, std::int32_t N2, const 
   });
 }
 
-bool spread(bool single, const KernelParams &kp, std::int32_t M, std::int32_t N, std::int32_t K,
-            const double *x1, const double *x2, const Column &d, const void *factors,
-            mxArray *G) {
-  return single ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G),
-                                    mxGetPi(G), factors)
-                : Uproj(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G), mxGetPi(G),
-                        factors);
+// The geometry of a call's spreading: the 2*N2 x 2*N1 grid and the K
+// reduced positions x1, x2.
+Geometry geometryOf(const KernelParams &kp, std::int32_t N1, std::int32_t N2, std::int32_t K,
+                    const double *x1, const double *x2) {
+  Geometry g;
+  g.M = 2 * N2;
+  g.N = 2 * N1;
+  g.w = kp.w;
+  g.K = K;
+  g.x1 = x1;
+  g.x2 = x2;
+  g.tau = kp.tau;
+  return g;
+}
+
+bool spread(bool single, const Geometry &g, const Column &d, const void *factors, mxArray *G) {
+  KernelOptions o;
+  o.factors = factors;
+  const ConstPlanes samples{d.re, d.im};
+  const Planes grid{mxGetPr(G), mxGetPi(G)};
+  return single ? Uproj_single_prec(g, samples, grid, o) : Uproj(g, samples, grid, o);
 }
 
 // A batch of C > 1 columns: the reduced positions and the per-sample
@@ -93,8 +107,9 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
   void *factorsS = precisions.single ? s.bytes(UprojFactorBytes(K, true)) : nullptr;
   if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
     s.fail(Err::outOfMemory, "out of memory for %d positions", K);
-  if (factors != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, false, factors);
-  if (factorsS != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, true, factorsS);
+  const Geometry g = geometryOf(kp, N1, N2, K, x1, x2);
+  if (factors != nullptr) UprojFactors(g, false, factors);
+  if (factorsS != nullptr) UprojFactors(g, true, factorsS);
   clock.mark("reduction");
 
   mxArray *out = batchOutput(s, N2, N1, C);
@@ -103,7 +118,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     const Column d = columnOf(prhs[2], c, K);
     const bool single = columnTakesSingle(precisions, kp, N1, N2, d, K);
     mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
-    if (!spread(single, kp, M, N, K, x1, x2, d, single ? factorsS : factors, G))
+    if (!spread(single, g, d, single ? factorsS : factors, G))
       s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
     clock.mark("spreading");
     mxArray *S = transformGrid(s, clock, M, N, G);
@@ -165,8 +180,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *x1 = positions.first(), *x2 = positions.second();
   reducePositions(mxGetPr(args[0]), mxGetPr(args[1]), K, N1, N2, x1, x2);
   clock.mark("reduction");
-  const bool ok =
-      spread(precisions.single, kp, M, N, K, x1, x2, columnOf(args[2], 0, K), nullptr, G);
+  const bool ok = spread(precisions.single, geometryOf(kp, N1, N2, K, x1, x2),
+                         columnOf(args[2], 0, K), nullptr, G);
   positions.release();
   if (!ok) s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
   clock.mark("spreading");

@@ -131,13 +131,29 @@ void reduceInOrder(const double *xi1, const double *xi2, const std::int32_t *ord
   });
 }
 
-bool interpolate(bool single, const KernelParams &kp, std::int32_t M, std::int32_t N,
-                 std::int32_t K, const double *x1, const double *x2, const mxArray *S,
-                 const void *factors, double *tRe, double *tIm) {
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  return single ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe,
-                                         tIm, factors)
-                : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors);
+// The geometry of a call's interpolation: the 2*N2 x 2*N1 grid and the K
+// reduced coordinates x1, x2 in processing order.
+Geometry geometryOf(const KernelParams &kp, std::int32_t N1, std::int32_t N2, std::int32_t K,
+                    const double *x1, const double *x2) {
+  Geometry g;
+  g.M = 2 * N2;
+  g.N = 2 * N1;
+  g.w = kp.w;
+  g.K = K;
+  g.x1 = x1;
+  g.x2 = x2;
+  g.tau = kp.tau;
+  return g;
+}
+
+bool interpolate(bool single, const Geometry &g, const mxArray *S, const void *factors,
+                 double *tRe, double *tIm) {
+  KernelOptions o;
+  o.factors = factors;
+  // A null imaginary plane when the host returned a real array.
+  const ConstPlanes grid{mxGetPr(S), mxGetPi(S)};
+  const Planes values{tRe, tIm};
+  return single ? Vproj_single_precision(g, grid, values, o) : Vproj(g, grid, values, o);
 }
 
 // Values in processing order (tRe, tIm) back into the callers' order
@@ -167,7 +183,6 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
                     const Precisions &precisions, const mxArray *prhs[], const std::int32_t *order,
                     std::int32_t K, const Pages &pages, mxArray *plhs[]) {
   const std::int32_t N1 = pages.N1, N2 = pages.N2, C = pages.C;
-  const std::int32_t M = 2 * N2, N = 2 * N1;
   const double *xi1 = mxGetPr(prhs[0]), *xi2 = mxGetPr(prhs[1]);
   double *x1 = precisions.dbl ? s.doubles(K) : nullptr;
   double *x2 = precisions.dbl ? s.doubles(K) : nullptr;
@@ -180,11 +195,11 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     s.fail(Err::outOfMemory, "out of memory for the point buffers");
   if (precisions.dbl) {
     reduceInOrder(xi1, xi2, order, K, N1, N2, false, x1, x2);
-    VprojFactors(kp.w, K, x2, x1, kp.tau, false, factors);
+    VprojFactors(geometryOf(kp, N1, N2, K, x1, x2), false, factors);
   }
   if (precisions.single) {
     reduceInOrder(xi1, xi2, order, K, N1, N2, true, x1s, x2s);
-    VprojFactors(kp.w, K, x2s, x1s, kp.tau, true, factorsS);
+    VprojFactors(geometryOf(kp, N1, N2, K, x1s, x2s), true, factorsS);
   }
   clock.mark("reduction");
 
@@ -195,8 +210,9 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     const Column f = columnOf(prhs[2], c, pageSize);
     const bool single = columnTakesSingle(precisions, kp, N1, N2, f, pageSize);
     mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
-    if (!interpolate(single, kp, M, N, K, single ? x1s : x1, single ? x2s : x2, S,
-                     single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
+    const Geometry g = single ? geometryOf(kp, N1, N2, K, x1s, x2s)
+                              : geometryOf(kp, N1, N2, K, x1, x2);
+    if (!interpolate(single, g, S, single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
       s.fail(Err::outOfMemory, "out of memory for the interpolation tables of the oversampled grid");
     s.release(S);
     clock.mark("interpolation");
@@ -259,7 +275,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     return;
   }
 
-  const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *S = transformedGrid(s, clock, kp, N1, N2, columnOf(data, 0, pageSize));
 
   // The result: every element is written below, since the order is a
@@ -279,7 +294,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   clock.mark("reduction");
 
   double *tRe = values.first(), *tIm = values.second();
-  const bool ok = interpolate(single, kp, M, N, K, x1, x2, S, nullptr, tRe, tIm);
+  const bool ok =
+      interpolate(single, geometryOf(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
   positions.release();
   if (!ok) {
     values.release();

@@ -105,21 +105,18 @@ std::uint64_t griddingDigest() {
       const std::size_t cells = static_cast<std::size_t>(c.M) * c.N;
       std::vector<double> gRe(cells), gIm(cells);
       const double *dIm = c.complexValues ? im.data() : nullptr;
+      const gg::Geometry g{c.M, c.N, c.w, c.K, xc.data(), xr.data(), c.tau};
       const bool spread =
-          single ? gg::Uproj_single_prec(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau,
-                                         re.data(), dIm, gRe.data(), gIm.data())
-                 : gg::Uproj(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau, re.data(), dIm,
-                             gRe.data(), gIm.data());
+          single ? gg::Uproj_single_prec(g, {re.data(), dIm}, {gRe.data(), gIm.data()})
+                 : gg::Uproj(g, {re.data(), dIm}, {gRe.data(), gIm.data()});
       EXPECT_TRUE(spread);
       d.add(gRe);
       d.add(gIm);
       // Interpolation from the grid just spread.
       std::vector<double> tRe(c.K), tIm(c.K);
       const bool interp =
-          single ? gg::Vproj_single_precision(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau,
-                                              gRe.data(), gIm.data(), tRe.data(), tIm.data())
-                 : gg::Vproj(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau, gRe.data(),
-                             gIm.data(), tRe.data(), tIm.data());
+          single ? gg::Vproj_single_precision(g, {gRe.data(), gIm.data()}, {tRe.data(), tIm.data()})
+                 : gg::Vproj(g, {gRe.data(), gIm.data()}, {tRe.data(), tIm.data()});
       EXPECT_TRUE(interp);
       d.add(tRe);
       d.add(tIm);
@@ -135,20 +132,20 @@ std::uint64_t denseDigest() {
     const std::int32_t m = sh[0], k = sh[1], L = sh[2];
     const std::vector<double> A = s.take(std::size_t(m) * k), B = s.take(std::size_t(k) * L);
     std::vector<double> C(std::size_t(m) * L);
-    gg::TruncatedProduct(m, k, L, A.data(), B.data(), C.data());
+    gg::TruncatedProduct({m, k, L, A.data(), B.data(), C.data()});
     d.add(C);
 
     const std::vector<double> B2 = s.take(std::size_t(m) * k), P = s.take(std::size_t(k) * L);
     const std::vector<double> w = s.take(L), cRe = s.take(L), cIm = s.take(L);
     std::vector<double> X(std::size_t(m) * L), Yre(X.size()), Yim(X.size());
-    gg::PairedProducts(m, m, k, L, A.data(), B2.data(), P.data(), w.data(), cRe.data(),
-                       cIm.data(), X.data(), Yre.data(), Yim.data());
+    gg::PairedProducts({m, m, k, L, A.data(), B2.data(), P.data(), w.data(), cRe.data(),
+                        cIm.data(), X.data(), Yre.data(), Yim.data()});
     d.add(X);
     d.add(Yre);
     d.add(Yim);
 
     std::vector<double> T(std::size_t(m) * L);
-    gg::LegendreTable(m, L, A.data(), T.data());
+    gg::LegendreTable({m, L, A.data(), T.data()});
     d.add(T);
   }
   return d.value();
