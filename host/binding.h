@@ -192,7 +192,7 @@ inline const char *compilerText() {
 // chosen, the CPU and the paths it supports, threads, compiler, and the
 // host road of a transform when `road` is given).
 inline void describeModule(char *out, std::size_t size, simd::Family family, const char *road) {
-#if defined(GAUSSGRID_THREADS)
+#if defined(GAUSSGRID_OPENMP)
   char threads[48];
   std::snprintf(threads, sizeof threads, "built in, %d available", threads::available());
 #else
