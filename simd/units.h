@@ -74,8 +74,10 @@ struct UnitChoice {
 constexpr UnitChoice kUnitChoices[] = {
     // Kernels side by side on one thread, two interleaved runs of
     // bench/bench_kernels on an AMD EPYC of family 1Ah (w = 12, double).
-    // The Legendre rows alone run faster on avx2 (4.2 against 7.5 ms);
-    // they share the dense family, whose tiles decide.
+    // The Legendre rows take 0.70 of avx2's time on avx512 while the table
+    // stays in cache, but 1.4 to 1.9 times avx2's when a 100000 x 200
+    // table is streamed to memory; they share the dense family, whose
+    // tiles decide.
     {"AuthenticAMD", 0x1A,
      {{Path::avx512, Path::avx2, Path::sse2, Path::scalar},
       {Path::avx512, Path::avx2, Path::sse2, Path::scalar},
