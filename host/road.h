@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "common/threads.h"
 #include "host/buffers.h"
@@ -39,7 +40,7 @@
 namespace gg::host {
 
 struct Road {
-  const char *name;  // as help texts, -info and tests print it
+  const char *name;  // as help texts, -info and tests name it
   bool hostSort;
   bool hostShift;
 };
@@ -58,6 +59,15 @@ constexpr Road kRoad = kRoads[GAUSSGRID_ROAD_IS_fft];
 #else
 constexpr Road kRoad = kRoads[GAUSSGRID_ROAD_IS_parts];
 #endif
+
+// The road as a transform's -info text gives it: "host road: <name>",
+// "host sort: yes|no", "host shift: yes|no", one line each.
+inline const char *roadInfo() {
+  static const std::string text = std::string("host road: ") + kRoad.name +
+                                  "\nhost sort: " + (kRoad.hostSort ? "yes" : "no") +
+                                  "\nhost shift: " + (kRoad.hostShift ? "yes" : "no");
+  return text.c_str();
+}
 
 // Whether the road asks the host for `function` ("sort", "fftshift",
 // "fft2", "ifft2").

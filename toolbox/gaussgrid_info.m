@@ -14,10 +14,11 @@ function info = gaussgrid_info()
 %     cpu, cpu_paths    the CPU's model and the vector paths it supports
 %     threads           'built in, N available', or 'no OpenMP in this
 %                       build (one thread)'
-%     compiler, host_road
+%     compiler, host_road, host_sort, host_shift
 %                       the compiler, and the transforms' host road (parts:
 %                       the host's sort, fftshift and FFT; fft: the host's
-%                       FFT alone)
+%                       FFT alone) with whether it asks the host to sort
+%                       and to shift ('yes' or 'no')
 %     settings          what changes behaviour: OMP_NUM_THREADS and
 %                       GAUSSGRID_SIMD ('' when unset) and the host FFT's
 %                       thread count
@@ -38,7 +39,7 @@ function info = gaussgrid_info()
   modules = {'nufft2_adjoint', 'nufft2_forward', 'paired_products', 'legendre_table', ...
              'truncated_product'};
   shared = {'version', 'commit', 'cpu', 'cpu_vector_paths', 'vector_paths', 'threads', ...
-            'compiler', 'host_road'};
+            'compiler', 'host_road', 'host_sort', 'host_shift'};
   info = struct();
   for k = 1:numel(shared)
     info.(shared{k}) = 'missing';
@@ -84,8 +85,8 @@ function info = gaussgrid_info()
   if nargout == 0
     fprintf('gaussgrid %s, commit %s, on %s\n', info.version, info.commit, info.host);
     fprintf('  cpu: %s (vector paths: %s)\n', info.cpu, info.cpu_paths);
-    fprintf('  threads: %s; host road: %s; compiler: %s\n', info.threads, info.host_road, ...
-            info.compiler);
+    fprintf('  threads: %s; host road: %s (host sort: %s, host shift: %s); compiler: %s\n', ...
+            info.threads, info.host_road, info.host_sort, info.host_shift, info.compiler);
     fprintf('  OMP_NUM_THREADS=%s GAUSSGRID_SIMD=%s; host FFT threads: %s\n', ...
             info.settings.OMP_NUM_THREADS, info.settings.GAUSSGRID_SIMD, ...
             info.settings.host_fft_threads);

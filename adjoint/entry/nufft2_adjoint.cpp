@@ -134,7 +134,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1,
             "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
-            nrhs, prhs, plhs, kRoad.name))
+            nrhs, prhs, plhs, roadInfo()))
     return;
   StageClock clock("nufft2_adjoint");
   if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");

@@ -228,7 +228,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (enter("nufft2_forward", simd::Family::interp, nlhs, 1,
             "t = nufft2_forward(xi1, xi2, data [, tol])",
-            nrhs, prhs, plhs, kRoad.name))
+            nrhs, prhs, plhs, roadInfo()))
     return;
   StageClock clock("nufft2_forward");
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
