@@ -181,8 +181,13 @@ inline const char *compilerText() {
 #endif
 }
 
-// The commit the module was built from (the build bakes it in; "unknown"
-// outside a checkout).
+// The commit the module was built from: defined by the CMake build, or
+// written into host/commit.h by the package; "unknown" outside a checkout.
+#if !defined(GAUSSGRID_COMMIT) && defined(__has_include)
+#if __has_include("host/commit.h")
+#include "host/commit.h"
+#endif
+#endif
 #if !defined(GAUSSGRID_COMMIT)
 #define GAUSSGRID_COMMIT "unknown"
 #endif

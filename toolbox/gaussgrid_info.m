@@ -123,6 +123,7 @@ end
 %!test
 %! info = gaussgrid_info ();
 %! assert (ischar (info.version) && ! strcmp (info.version, 'missing'));
+%! assert (! isempty (regexp (info.commit, '^([0-9a-f]+|unknown)$', 'once')));
 %! units = strsplit (info.vector_paths, ', ');
 %! assert (any (strcmp (info.vector_path.nufft2_forward, units)));
 %! assert (all (ismember (strsplit (info.cpu_paths, ', '), units)));
