@@ -85,16 +85,17 @@ constexpr UnitChoice kUnitChoices[] = {
      {"avx512 took 0.88 of avx2's time on an AMD EPYC of family 1Ah",
       "avx512 took 0.80 of avx2's time on an AMD EPYC of family 1Ah",
       "avx512 took 0.55 of avx2's time for the tiles on an AMD EPYC of family 1Ah"}},
-    // Intel Xeon: avx512 was 10% slower than avx2 for spreading and did not
-    // pay for interpolation, where every lane loads its own window row; it
-    // pays for the dense tiles, whose loads are whole vectors.
+    // Intel Xeon @ 2.60GHz (docs/benchmarks.md): avx512 took 1.17 of avx2's
+    // time for spreading and 1.02 for interpolation, where every lane loads
+    // its own window row; it pays for the dense tiles (0.62), whose loads
+    // are whole vectors.
     {"GenuineIntel", 0,
      {{Path::avx2, Path::avx512, Path::sse2, Path::scalar},
       {Path::avx2, Path::avx512, Path::sse2, Path::scalar},
       {Path::avx512, Path::avx2, Path::sse2, Path::scalar}},
-     {"avx512 was 10% slower than avx2 on an Intel Xeon",
-      "avx512 was no faster than avx2 on an Intel Xeon",
-      "avx512 was faster than avx2 for the tiles on an Intel Xeon"}},
+     {"avx512 took 1.17 of avx2's time on an Intel Xeon",
+      "avx512 took 1.02 of avx2's time on an Intel Xeon",
+      "avx512 took 0.62 of avx2's time for the tiles on an Intel Xeon"}},
     // Any other CPU (no figures of its own): the Intel orders on x86-64;
     // neon, the one unit, on aarch64.
     {"", 0,
