@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "common/gridding.h"
 #include "common/simd.h"
 
 namespace gg {
@@ -22,6 +23,22 @@ struct Geometry {
   const double *x2 = nullptr;
   double tau = 0.0;  // kernel rate
 };
+
+// The geometry of a transform of N2 x N1 values: the 2*N2 x 2*N1 grid, the
+// window and rate of kp, and the K reduced coordinates x1 (of xi1) and x2
+// (of xi2).
+inline Geometry transformGeometry(const KernelParams &kp, std::int32_t N1, std::int32_t N2,
+                                  std::int32_t K, const double *x1, const double *x2) {
+  Geometry g;
+  g.M = 2 * N2;
+  g.N = 2 * N1;
+  g.w = kp.w;
+  g.K = K;
+  g.x1 = x1;
+  g.x2 = x2;
+  g.tau = kp.tau;
+  return g;
+}
 
 // A complex plane pair read by a kernel; a null imaginary plane is zeros.
 struct ConstPlanes {

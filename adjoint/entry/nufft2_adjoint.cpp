@@ -66,21 +66,6 @@ void deconvolve(const KernelParams &kp, std::int32_t N1, std::int32_t N2, const 
   });
 }
 
-// The geometry of a call's spreading: the 2*N2 x 2*N1 grid and the K
-// reduced positions x1, x2.
-Geometry geometryOf(const KernelParams &kp, std::int32_t N1, std::int32_t N2, std::int32_t K,
-                    const double *x1, const double *x2) {
-  Geometry g;
-  g.M = 2 * N2;
-  g.N = 2 * N1;
-  g.w = kp.w;
-  g.K = K;
-  g.x1 = x1;
-  g.x2 = x2;
-  g.tau = kp.tau;
-  return g;
-}
-
 bool spread(bool single, const Geometry &g, const Column &d, const void *factors, mxArray *G) {
   KernelOptions o;
   o.factors = factors;
@@ -107,7 +92,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
   void *factorsS = precisions.single ? s.bytes(UprojFactorBytes(K, true)) : nullptr;
   if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
     s.fail(Err::outOfMemory, "out of memory for %d positions", K);
-  const Geometry g = geometryOf(kp, N1, N2, K, x1, x2);
+  const Geometry g = transformGeometry(kp, N1, N2, K, x1, x2);
   if (factors != nullptr) UprojFactors(g, false, factors);
   if (factorsS != nullptr) UprojFactors(g, true, factorsS);
   clock.mark("reduction");
@@ -180,7 +165,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *x1 = positions.first(), *x2 = positions.second();
   reducePositions(mxGetPr(args[0]), mxGetPr(args[1]), K, N1, N2, x1, x2);
   clock.mark("reduction");
-  const bool ok = spread(precisions.single, geometryOf(kp, N1, N2, K, x1, x2),
+  const bool ok = spread(precisions.single, transformGeometry(kp, N1, N2, K, x1, x2),
                          columnOf(args[2], 0, K), nullptr, G);
   positions.release();
   if (!ok) s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);

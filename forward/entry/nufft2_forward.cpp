@@ -131,21 +131,6 @@ void reduceInOrder(const double *xi1, const double *xi2, const std::int32_t *ord
   });
 }
 
-// The geometry of a call's interpolation: the 2*N2 x 2*N1 grid and the K
-// reduced coordinates x1, x2 in processing order.
-Geometry geometryOf(const KernelParams &kp, std::int32_t N1, std::int32_t N2, std::int32_t K,
-                    const double *x1, const double *x2) {
-  Geometry g;
-  g.M = 2 * N2;
-  g.N = 2 * N1;
-  g.w = kp.w;
-  g.K = K;
-  g.x1 = x1;
-  g.x2 = x2;
-  g.tau = kp.tau;
-  return g;
-}
-
 bool interpolate(bool single, const Geometry &g, const mxArray *S, const void *factors,
                  double *tRe, double *tIm) {
   KernelOptions o;
@@ -195,11 +180,11 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     s.fail(Err::outOfMemory, "out of memory for the point buffers");
   if (precisions.dbl) {
     reduceInOrder(xi1, xi2, order, K, N1, N2, false, x1, x2);
-    VprojFactors(geometryOf(kp, N1, N2, K, x1, x2), false, factors);
+    VprojFactors(transformGeometry(kp, N1, N2, K, x1, x2), false, factors);
   }
   if (precisions.single) {
     reduceInOrder(xi1, xi2, order, K, N1, N2, true, x1s, x2s);
-    VprojFactors(geometryOf(kp, N1, N2, K, x1s, x2s), true, factorsS);
+    VprojFactors(transformGeometry(kp, N1, N2, K, x1s, x2s), true, factorsS);
   }
   clock.mark("reduction");
 
@@ -210,8 +195,8 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     const Column f = columnOf(prhs[2], c, pageSize);
     const bool single = columnTakesSingle(precisions, kp, N1, N2, f, pageSize);
     mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
-    const Geometry g = single ? geometryOf(kp, N1, N2, K, x1s, x2s)
-                              : geometryOf(kp, N1, N2, K, x1, x2);
+    const Geometry g = single ? transformGeometry(kp, N1, N2, K, x1s, x2s)
+                              : transformGeometry(kp, N1, N2, K, x1, x2);
     if (!interpolate(single, g, S, single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
       s.fail(Err::outOfMemory, "out of memory for the interpolation tables of the oversampled grid");
     s.release(S);
@@ -295,7 +280,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
 
   double *tRe = values.first(), *tIm = values.second();
   const bool ok =
-      interpolate(single, geometryOf(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
+      interpolate(single, transformGeometry(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
   positions.release();
   if (!ok) {
     values.release();
