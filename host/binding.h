@@ -193,7 +193,7 @@ inline const char *compilerText() {
 #endif
 
 // What this module is, for bug reports: lines "key: value" (version,
-// commit, module, the vector path of its kernel family and why it was
+// commit, module, its kernel family, the family's vector path and why it was
 // chosen, the CPU and the paths it supports, threads, compiler, and for a
 // transform the lines of its host road, `roadLines`, when given).
 inline void describeModule(char *out, std::size_t size, simd::Family family,
@@ -205,9 +205,11 @@ inline void describeModule(char *out, std::size_t size, simd::Family family,
   const char *threads = "no OpenMP in this build (one thread)";
 #endif
   std::snprintf(out, size,
-                "version: %s\ncommit: %s\nmodule: %s\nvector path: %s\nvector path reason: %s\n"
+                "version: %s\ncommit: %s\nmodule: %s\nkernel family: %s\nvector path: %s\n"
+                "vector path reason: %s\n"
                 "cpu: %s\ncpu vector paths: %s\nvector paths: %s\nthreads: %s\ncompiler: %s%s%s",
-                kVersion, GAUSSGRID_COMMIT, moduleName(), simd::name(simd::active(family)),
+                kVersion, GAUSSGRID_COMMIT, moduleName(),
+                simd::kFamilyNames[static_cast<int>(family)], simd::name(simd::active(family)),
                 simd::reason(family), simd::cpuModel(), simd::cpuPaths(), simd::acceptedNames(),
                 threads, compilerText(), roadLines ? "\n" : "", roadLines ? roadLines : "");
 }

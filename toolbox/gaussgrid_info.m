@@ -22,12 +22,13 @@ function info = gaussgrid_info()
 %     settings          what changes behaviour: OMP_NUM_THREADS and
 %                       GAUSSGRID_SIMD ('' when unset) and the host FFT's
 %                       thread count
-%     vector_path, vector_path_reason, file
-%                       structs with one field per module: the vector path
-%                       its kernel family runs on (scalar, sse2, avx2,
-%                       avx512 or neon; chosen per family for the kind of
-%                       CPU, or forced with GAUSSGRID_SIMD), why, and the
-%                       file the module was loaded from
+%     kernel_family, vector_path, vector_path_reason, file
+%                       structs with one field per module: its kernel
+%                       family (spread, interp or dense), the vector path
+%                       the family runs on (scalar, sse2, avx2, avx512 or
+%                       neon; chosen per family for the kind of CPU, or
+%                       forced with GAUSSGRID_SIMD), why, and the file the
+%                       module was loaded from
 %
 %   A module that does not answer shows 'missing'.
 %
@@ -48,12 +49,14 @@ function info = gaussgrid_info()
   info.settings = struct('OMP_NUM_THREADS', getenv('OMP_NUM_THREADS'), ...
                          'GAUSSGRID_SIMD', getenv('GAUSSGRID_SIMD'), ...
                          'host_fft_threads', host_fft_threads());
+  info.kernel_family = struct();
   info.vector_path = struct();
   info.vector_path_reason = struct();
   info.file = struct();
   for n = numel(modules):-1:1
     m = modules{n};
-    fields = struct('vector_path', 'missing', 'vector_path_reason', 'missing');
+    fields = struct('kernel_family', 'missing', 'vector_path', 'missing', ...
+                    'vector_path_reason', 'missing');
     try
       text = feval(m, '-info');
       for line = strsplit(text, char(10))
@@ -64,6 +67,7 @@ function info = gaussgrid_info()
       end
     catch
     end
+    info.kernel_family.(m) = fields.kernel_family;
     info.vector_path.(m) = fields.vector_path;
     info.vector_path_reason.(m) = fields.vector_path_reason;
     file = which(m);
@@ -79,6 +83,7 @@ function info = gaussgrid_info()
   end
   info.cpu_paths = info.cpu_vector_paths;
   info = rmfield(info, 'cpu_vector_paths');
+  info.kernel_family = orderfields(info.kernel_family, modules);
   info.vector_path = orderfields(info.vector_path, modules);
   info.vector_path_reason = orderfields(info.vector_path_reason, modules);
   info.file = orderfields(info.file, modules);
@@ -92,8 +97,8 @@ function info = gaussgrid_info()
             info.settings.host_fft_threads);
     for n = 1:numel(modules)
       m = modules{n};
-      fprintf('  %-18s %s, %s\n  %-18s %s\n', m, info.vector_path.(m), ...
-              info.vector_path_reason.(m), '', info.file.(m));
+      fprintf('  %-18s %s family on %s, %s\n  %-18s %s\n', m, info.kernel_family.(m), ...
+              info.vector_path.(m), info.vector_path_reason.(m), '', info.file.(m));
     end
     clear info;
   end
@@ -129,6 +134,7 @@ end
 %! assert (all (ismember (strsplit (info.cpu_paths, ', '), units)));
 %! assert (isfield (info.vector_path, 'truncated_product'));
 %! assert (! strcmp (info.vector_path_reason.paired_products, 'missing'));
+%! assert (strcmp (info.kernel_family.nufft2_adjoint, 'spread'));
 %! assert (any (strcmp (info.host_road, {'parts', 'fft'})));
 %! assert (exist (info.file.legendre_table, 'file') != 0);
 %! assert (strncmp (info.host, 'Octave ', 7));
