@@ -2,7 +2,7 @@
 # g++-mingw-w64-x86-64-posix, the compiler MATLAB supports there), the test
 # programs run under Wine (scripts/setup-cross installs both):
 #   cmake -S . -B build-mingw -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake
-# Debian has no Windows FFTW, so the stand-in host has no FFT here
+# Debian has no Windows FFTW, so the stand-in host computes its FFTs itself
 # (GAUSSGRID_HOST_FFT=OFF); GoogleTest is built from Debian's sources.
 # Programs are linked statically, the C++ and threads runtimes included, so
 # that Wine needs no MinGW DLLs.
