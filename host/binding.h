@@ -185,9 +185,12 @@ inline const char *compilerText() {
 // module, the vector path of its kernel family, threads, compiler, and the
 // host road of a transform when `road` is given).
 inline void describeModule(char *out, std::size_t size, simd::Family family, const char *road) {
-#if defined(GAUSSGRID_THREADS)
+#if defined(GAUSSGRID_THREADS) && defined(_OPENMP)
   char threads[48];
   std::snprintf(threads, sizeof threads, "built in, %d available", threads::available());
+#elif defined(GAUSSGRID_THREADS)
+  // Asked for, but the compiler had no OpenMP.
+  const char *threads = "no OpenMP, 1 available";
 #else
   const char *threads = "not built in";
 #endif
