@@ -5,8 +5,8 @@
 // tests give (twice the transform sizes, primes below a few hundred).
 // The roots of unity come from series in + - * / alone, not from the C
 // library's sin and cos (x87 instructions in MinGW-w64's runtime, whose
-// last bits depend on the CPU): the transform gives the same bits on every
-// x86-64 CPU and compiler that round each operation as IEEE 754 says.
+// last bits may differ between CPUs): the transform gives the same bits on
+// every CPU and compiler that round each operation as IEEE 754 says.
 #include "fft.h"
 
 #include <vector>
