@@ -23,7 +23,8 @@ function build_matlab(outdir)
 %   and CMake build.
 if nargin < 1, outdir = 'toolbox'; end
 [names, entries, kernels] = read_manifest(fullfile('cmake', 'modules.txt'), architecture());
-cxxflags = '-std=c++17 -O2 -ffp-contract=off -fno-fast-math -frounding-math -DGAUSSGRID_HOST_ROAD=fft';
+cxxflags = '-std=c++17 -O2 -ffp-contract=off -fno-fast-math -frounding-math';
+road = '-DGAUSSGRID_HOST_ROAD=fft';
 in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 
 objdir = tempname;
@@ -56,10 +57,10 @@ end
 if ~exist(outdir, 'dir'), mkdir(outdir); end
 for k = 1:numel(names)
   if in_octave
-    run_mkoctfile('--mex', '-I.', '-o', fullfile(outdir, [names{k} '.mex']), entries{k}, ...
+    run_mkoctfile('--mex', '-I.', road, '-o', fullfile(outdir, [names{k} '.mex']), entries{k}, ...
                   objects{:});
   else
-    mex('-compatibleArrayDims', ['CXXFLAGS=$CXXFLAGS ' cxxflags], '-I.', '-outdir', outdir, ...
+    mex('-compatibleArrayDims', ['CXXFLAGS=$CXXFLAGS ' cxxflags], '-I.', road, '-outdir', outdir, ...
         '-output', names{k}, entries{k}, objects{:});
   end
 end
