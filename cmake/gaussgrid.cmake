@@ -204,7 +204,8 @@ endfunction()
 #   runs the script in a fresh Octave process with the modules on the path,
 #   as test octave_<script> (or <test>), started through PREFIX if given;
 #   the test passes when Octave exits 0.  GAUSSGRID_TEST_ROAD tells the
-#   script the host road of the modules, GAUSSGRID_TEST_OTHER_ROAD_DIR where
+#   script the host road of the modules, GAUSSGRID_TEST_THREADS their
+#   threads (GAUSSGRID_THREADS_BUILT), GAUSSGRID_TEST_OTHER_ROAD_DIR where
 #   the transform modules of the other road are; ROAD runs it (as
 #   octave_<script>_road_<road> unless NAME is given) with the transform
 #   modules of that road in front of the others.
@@ -227,5 +228,5 @@ function(gaussgrid_add_octave_test script)
     COMMAND ${ARG_PREFIX} ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
       "${path} addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
   set_tests_properties(${name} PROPERTIES LABELS octave TIMEOUT 600
-    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
+    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_THREADS=${GAUSSGRID_THREADS_BUILT};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
 endfunction()

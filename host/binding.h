@@ -201,8 +201,11 @@ inline void describeModule(char *out, std::size_t size, simd::Family family,
 #if defined(GAUSSGRID_OPENMP)
   char threads[48];
   std::snprintf(threads, sizeof threads, "built in, %d available", threads::available());
+#elif defined(GAUSSGRID_THREADS)
+  // Asked for, but the compiler had no OpenMP.
+  const char *threads = "no OpenMP, 1 available";
 #else
-  const char *threads = "no OpenMP in this build (one thread)";
+  const char *threads = "not built in";
 #endif
   std::snprintf(out, size,
                 "version: %s\ncommit: %s\nmodule: %s\nkernel family: %s\nvector path: %s\n"

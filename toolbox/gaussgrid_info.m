@@ -12,8 +12,9 @@ function info = gaussgrid_info()
 %                       from ('unknown' outside a git checkout)
 %     host              the host and its version, e.g. 'Octave 7.3.0'
 %     cpu, cpu_paths    the CPU's model and the vector paths it supports
-%     threads           'built in, N available', or 'no OpenMP in this
-%                       build (one thread)'
+%     threads           'built in, N available'; 'no OpenMP, 1 available'
+%                       (threads asked for, the compiler had no OpenMP);
+%                       or 'not built in' (a build without threads)
 %     compiler, host_road, host_sort, host_shift
 %                       the compiler, and the transforms' host road (parts:
 %                       the host's sort, fftshift and FFT; fft: the host's

@@ -422,8 +422,10 @@ TEST(Arguments, EveryModuleSaysWhatItIs) {
           std::string("cpu vector paths: ") + gg::simd::cpuPaths(),
 #if defined(GAUSSGRID_OPENMP)
           std::string("threads: built in"),
+#elif defined(GAUSSGRID_THREADS)
+          std::string("threads: no OpenMP, 1 available"),
 #else
-          std::string("threads: no OpenMP in this build"),
+          std::string("threads: not built in"),
 #endif
           std::string("compiler: ")})
       EXPECT_NE(s.find(part), std::string::npos) << e.module << ": " << s;
