@@ -3,7 +3,73 @@ function [x, w] = legendre_nodes(n)
 %
 %   [x, w] = legendre_nodes(n)
 %
-%   HELP
+%   Returns the n nodes x (an n x 1 column, ascending, in (-1, 1)) and the
+%   n positive weights w (n x 1) of the Gauss-Legendre rule
+%
+%       integral of f over [-1, 1]  ~  sum(w .* f(x)),
+%
+%   which is exact for every polynomial f of degree at most 2n - 1.  The
+%   nodes are the zeros of the Legendre polynomial P_n, and
+%   w_k = 2 / ((1 - x_k^2) P_n'(x_k)^2).  The rule is symmetric to the bit:
+%   x(n+1-k) = -x(k) and w(n+1-k) = w(k); for odd n the middle node is
+%   exactly 0.
+%
+%   Accuracy, measured against 40-digit values: every node within 1 ulp
+%   of its own magnitude (so small nodes keep their relative accuracy),
+%   every weight within 10 ulps (median 1-2), for n = 1 ... 100, 101, 1000
+%   (all nodes), 4321 and 100000 (nodes near the ends, in the middle and
+%   between).  The eigenvalue method (Golub-Welsch, eig of the Jacobi
+%   matrix) is itself off by up to 3e-11 in the weights for n <= 500 and
+%   1e-10 at n = 1000; its nodes agree with these to 2.1e-15.
+%
+%   Cost: O(n) for n > 100, O(1) per node (measured here: 0.01 s at
+%   n = 1000, 0.1 s at 1e4, 0.5 s at 1e5; eig takes 0.1 s at n = 500 and
+%   grows as n^2 to n^3).
+%
+%   How.  Only the nodes in (0, 1] (and 0) are computed, by their angles
+%   theta (x = cos(theta)) or, where theta > pi/4, by phi = pi/2 - theta
+%   (x = sin(phi)); the rest follow by symmetry.
+%     n <= 100: Newton's method on the three-term recurrence, O(n) a step:
+%   for x > 1/2 in theta, with P_n(1 - u), u = 2 sin(theta/2)^2, from the
+%   recurrence for the differences P_l - P_(l-1) (no digits lost near 1);
+%   below in x itself.  The weights come from the derivative P_n' at the
+%   node, by the same recurrences in double-double arithmetic (pairs of
+%   doubles), which keeps them to a few ulps (the plain recurrence loses
+%   about n/2 ulps).
+%     n > 100: Newton's method on asymptotic expansions of P_n(cos(theta)),
+%   derived here from its differential equation, O(1) a node.  Inside,
+%   where (n + 1/2) sin(theta) >= 30, the expansion in cosines
+%       P_n(cos(theta)) = C_n sum_m h_m cos((n+m+1/2) theta - (m+1/2) pi/2)
+%                                     / (2 sin(theta))^(m+1/2),
+%   30 terms, C_n = (2/sqrt(pi)) Gamma(n+1)/Gamma(n+3/2) by its series in
+%   1/n.  Near the ends, the expansion in Bessel functions of
+%   (n + 1/2) theta, P_n(cos(theta)) = sqrt(theta/sin(theta)) (a J_0 + b J_0'),
+%   with a and b power series in theta to order (n + 1/2)^-6, computed
+%   from the differential equation; J_0 and J_1 come from besselj.
+%
+%   Argument
+%     n   the number of nodes: a real numeric scalar, a whole number of at
+%         least 1 (up to 2^31 - 1; memory grows as n).
+%
+%   Errors, each with the identifier gaussgrid:legendre_nodes:<kind>:
+%     missingArgument  argument n is missing; input format:
+%                        [x, w] = legendre_nodes(n)
+%     badType          n must be a real numeric scalar (got a m x n c array)
+%     badCount         n must be a whole number of at least 1 (got v)
+%     tooLarge         n = v is too large; at most 2147483647 nodes are
+%                        supported
+%
+%   Example: expansion in orthonormal Legendre functions
+%     g = @(x) exp(x) .* sin(3 * x);
+%     [x, w] = legendre_nodes(40);             % exact to degree 79
+%     T = legendre_table(x, 30);               % 40 x 30: sqrt(l+1/2) P_l(x)
+%     a = truncated_product(T', w .* g(x), 1); % coefficients a_l = <g, T_l>
+%     xs = linspace(-1, 1, 1001)';
+%     approx = truncated_product(legendre_table(xs, 30), a, 1);
+%     max(abs(approx - g(xs)))                 % about 6e-15
+%     norm(T(:, 1:20)' * (w .* T(:, 1:20)) - eye(20))   % about 1e-14
+%   examples/example_legendre_expansion.m prints the error against the
+%   number of terms.
 %
 %   See also legendre_table, truncated_product.
 
@@ -207,8 +273,13 @@ function [x, w] = by_expansions(n, theta0)
   rho = n + 0.5;
   edge = rho * sin(theta0) < 30;
   [x(edge), w(edge)] = near_the_ends(n, nnz(edge));
-  inner = ~edge;
-  [x(inner), w(inner)] = inside(n, theta0(inner));
+  % The interior in blocks, so that the nodes x terms tables stay small.
+  inner = find(~edge);
+  block = 4096;
+  for first = 1:block:numel(inner)
+    b = inner(first:min(first + block - 1, end));
+    [x(b), w(b)] = inside(n, theta0(b));
+  end
 end
 
 % The interior expansion (a convergent series for pi/6 < theta < 5 pi/6,
@@ -436,3 +507,92 @@ function s = size_text(a)
   s = sprintf('%d x ', size(a));
   s = s(1:end-3);
 end
+
+%!assert (legendre_nodes (1), 0)
+%!test
+%! ## The small rules in closed form.
+%! [x, w] = legendre_nodes (1);
+%! assert (w, 2);
+%! [x, w] = legendre_nodes (2);
+%! assert (x, [-1; 1] / sqrt (3), eps);
+%! assert (w, [1; 1], 2 * eps);
+%! [x, w] = legendre_nodes (3);
+%! assert (x, [-sqrt(0.6); 0; sqrt(0.6)], eps);
+%! assert (w, [5; 8; 5] / 9, 2 * eps);
+
+%!test
+%! ## Against 40-digit values (nodes near 1, in between and in the middle),
+%! ## on the recurrence (n = 100) and on both expansions (101, 1000, 1e5):
+%! ## nodes within 2 ulps, weights within 16.
+%! ref = {
+%!   100,    1,     0.999713726773441233678228469342,  0.00073463449050567173040632065833
+%!   100,    50,    0.0156289844215430828722166999974, 0.0312554234538633569476424743862
+%!   101,    1,     0.999719339529770275768398605056,  0.000720231706401863701765546133088
+%!   1000,   1,     0.999997111298075510569876290252,  7.41333841643207151747683163123e-6
+%!   1000,   3,     0.99996259414836015326946107797,   2.71146065652058569864045207459e-5
+%!   1000,   500,   0.00157001048008319382900502304212, 0.00314001838018286778699593923581
+%!   100000, 1,     0.999999999710843593440300295087,  7.42068716358471802121907270159e-10
+%!   100000, 2,     0.999999998476452118733363502375,  1.72739471865259682345676475956e-9
+%!   100000, 50000, 0.0000157078847276830225619475515559, 0.0000314157694527822274914244431478
+%! };
+%! for c = 1:rows (ref)
+%!   [n, k, xr, wr] = ref{c, :};
+%!   [x, w] = legendre_nodes (n);
+%!   assert (abs (x(n+1-k) - xr) <= 2 * eps (xr), 'n = %d, node %d', n, k);
+%!   assert (abs (w(n+1-k) - wr) <= 16 * eps (wr), 'n = %d, weight %d', n, k);
+%! end
+
+%!test
+%! ## Against the eigenvalue method: nodes to 1e-14, weights to the
+%! ## method's own error (3e-11 at n = 500).
+%! for n = [1 2 3 4 7 16 33 64 99 100 101 102 128 255 500]
+%!   b = (1:n-1) ./ sqrt (4 * (1:n-1).^2 - 1);
+%!   [V, D] = eig (diag (b, 1) + diag (b, -1));
+%!   [xg, i] = sort (diag (D));
+%!   wg = 2 * V(1, i)'.^2;
+%!   [x, w] = legendre_nodes (n);
+%!   assert (size (x), [n, 1]);
+%!   assert (size (w), [n, 1]);
+%!   assert (max (abs (x - xg)) < 1e-14, 'n = %d', n);
+%!   assert (max (abs (w - wg) ./ wg) < 1e-10, 'n = %d', n);
+%! end
+
+%!test
+%! ## Exact on degree 2n - 1 and not on 2n: the orthonormal Legendre
+%! ## functions integrate to sqrt(2) (degree 0) and 0; symmetric to the
+%! ## bit, ascending, weights positive and summing to 2.
+%! for n = [1 2 5 20 100 101 157 1000]
+%!   [x, w] = legendre_nodes (n);
+%!   T = legendre_table (x, 2 * n + 1);
+%!   s = w' * T;
+%!   assert (abs (s(1) - sqrt (2)) < 4 * eps);
+%!   assert (max (abs (s(2:2*n))) < 1e-14 * sqrt (n), 'n = %d', n);
+%!   assert (abs (s(2*n + 1)) > 1e-3, 'n = %d', n);
+%!   assert (isequal (x, -flipud (x)) && isequal (w, flipud (w)));
+%!   assert (issorted (x) && all (w > 0) && abs (sum (w) - 2) < 1e-14);
+%! end
+
+%!test
+%! ## Refusals, each with its identifier.
+%! cases = {
+%!   {},             'missingArgument'
+%!   {'a'},          'badType'
+%!   {{3}},          'badType'
+%!   {[2 3]},        'badType'
+%!   {3i},           'badType'
+%!   {0},            'badCount'
+%!   {-1},           'badCount'
+%!   {2.5},          'badCount'
+%!   {NaN},          'badCount'
+%!   {Inf},          'badCount'
+%!   {2^31},         'tooLarge'
+%! };
+%! for c = 1:rows (cases)
+%!   try
+%!     legendre_nodes (cases{c, 1}{:});
+%!     error ('case %d: no error', c);
+%!   catch err
+%!     assert (err.identifier, ['gaussgrid:legendre_nodes:' cases{c, 2}]);
+%!     assert (strncmp (err.message, 'legendre_nodes: ', 16));
+%!   end
+%! end

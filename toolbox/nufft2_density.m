@@ -97,7 +97,7 @@ function [w, change] = nufft2_density(xi1, xi2, N1, N2, iterations, tol)
 %     median(w(1:2*N) ./ ramp)                               % about 1
 %     A = nufft2_operator(xi1, xi2, N, N, [], w);
 %   The weights of a radial and a spiral trajectory against the ramp are
-%   drawn in docs/density.png (scripts/plot_density.m).
+%   drawn in docs/density.png (scripts/density_figure.m).
 %
 %   See also nufft2_operator, nufft2_adjoint, nufft2_forward.
 
