@@ -14,19 +14,22 @@ function [x, w] = legendre_nodes(n)
 %   x(n+1-k) = -x(k) and w(n+1-k) = w(k); for odd n the middle node is
 %   exactly 0.
 %
-%   Accuracy, measured against 40-digit values: every node within 1 ulp
-%   of its own magnitude (so small nodes keep their relative accuracy),
-%   every weight within 10 ulps (median 1-2), for n = 1 ... 100, 101, 1000
-%   (all nodes), 4321 and 100000 (nodes near the ends, in the middle and
-%   between).  The eigenvalue method (Golub-Welsch, eig of the Jacobi
-%   matrix) is itself off by up to 3e-11 in the weights for n <= 500 and
-%   1e-10 at n = 1000; its nodes agree with these to 2.1e-15.
+%   Accuracy, measured against 40-digit values (all nodes of n = 1 ... 40,
+%   47, 64, 77, 99 ... 102, 110, 127, 150, 200 and 1000; 42 nodes near the
+%   ends, in the middle and between for n = 4321 and 1e5): every node
+%   within 3 ulps of its own magnitude (so small nodes keep their relative
+%   accuracy; all but one within 1), every weight within 10 ulps (median
+%   1, 95% within 4).  The eigenvalue method (Golub-Welsch, eig of the
+%   Jacobi matrix) is itself off by up to 3e-11 in the weights for n <= 500
+%   and 1e-10 at n = 1000; its nodes agree with these to 2.1e-15.  The
+%   last bits depend on the host's sin, cos and besselj, the accuracy not.
 %
-%   Cost: O(n) for n > 100, O(1) per node (measured here: 0.01 s at
-%   n = 1000, 0.1 s at 1e4, 0.5 s at 1e5; eig takes 0.1 s at n = 500 and
-%   grows as n^2 to n^3).
+%   Cost: O(n) for n > 100, O(1) per node; O(n^2) below (measured here,
+%   medians on a shared machine, bench/bench_legendre_nodes.m: 0.03 s at
+%   n = 100, 0.014 s at 1000, 0.045 s at 1e4, 0.21 s at 1e5, 1.4 s at
+%   1e6; the eigenvalue method takes 0.72 s at n = 1000 and 7.6 s at 2000).
 %
-%   How.  Only the nodes in (0, 1] (and 0) are computed, by their angles
+%   How.  Only the nodes in (0, 1) (and 0) are computed, by their angles
 %   theta (x = cos(theta)) or, where theta > pi/4, by phi = pi/2 - theta
 %   (x = sin(phi)); the rest follow by symmetry.
 %     n <= 100: Newton's method on the three-term recurrence, O(n) a step:
@@ -34,8 +37,8 @@ function [x, w] = legendre_nodes(n)
 %   recurrence for the differences P_l - P_(l-1) (no digits lost near 1);
 %   below in x itself.  The weights come from the derivative P_n' at the
 %   node, by the same recurrences in double-double arithmetic (pairs of
-%   doubles), which keeps them to a few ulps (the plain recurrence loses
-%   about n/2 ulps).
+%   doubles), which keeps them to a few ulps (in plain double precision
+%   they were up to 73 ulps off at n = 100).
 %     n > 100: Newton's method on asymptotic expansions of P_n(cos(theta)),
 %   derived here from its differential equation, O(1) a node.  Inside,
 %   where (n + 1/2) sin(theta) >= 30, the expansion in cosines
@@ -146,7 +149,7 @@ function [x, w] = by_recurrence(n, theta0)
   % The weights 2 / (dP_n/dtheta)^2, dP_n/dtheta = n (D_n - u P_n) /
   % sin(theta), in double-double arithmetic: the derivative barely moves
   % with the last bits of the node (unlike P_(n-1) alone), and the plain
-  % recurrence would cost the weights about n/2 ulps.
+  % recurrence costs the weights up to 73 ulps at n = 100.
   u = 2 * sin(t / 2).^2;
   e = derivative_near_one_exact(n, u);
   x(near) = cos(t);
@@ -175,9 +178,6 @@ function [p, q] = recurrence(n, x)
     r = ((2 * l + 1) * x .* p - l * q) / (l + 1);
     q = p;
     p = r;
-  end
-  if n == 0
-    p = q;
   end
 end
 
@@ -208,7 +208,8 @@ end
 
 % The same at x = 1 - u from the difference recurrence: D_n - u P_n.
 function e = derivative_near_one_exact(n, u)
-  p = {1 - u, zeros(size(u))};                     % 1 - u is exact for u <= 1/2
+  [s, e] = two_sum(ones(size(u)), -u);
+  p = {s, e};                                      % 1 - u, exactly
   d = {-u, zeros(size(u))};
   for l = 1:n-1
     d = dd_div(dd_add(dd_scale(d, l), dd_scale(dd_mul(p, u), -(2 * l + 1))), l + 1);
