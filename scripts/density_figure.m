@@ -26,7 +26,7 @@ function density_figure(png)
   spi.name = sprintf('spiral: %d arms of %d turns, %d points each', I, L, S);
 
   cases = {rad, spi};
-  bands = [0 1; 1 3; 3 R-3; R-3 R-1; R-1 R];
+  bands = [0 1; 1 3; 3 R-8; R-8 R-3; R-3 R-1; R-1 R];
   for c = 1:2
     tr = cases{c};
     tic;

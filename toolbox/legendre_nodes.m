@@ -367,7 +367,8 @@ function [f, df] = series_phi(phi, hm, rho, m, n)
   cy = cos(y);
   sy = sin(y);
   % cos(n pi/2 - y) = a cos(y) + b sin(y), exactly.
-  ab = [1 0; 0 1; -1 0; 0 -1](mod(n, 4) + 1, :);
+  turns = [1 0; 0 1; -1 0; 0 -1];
+  ab = turns(mod(n, 4) + 1, :);
   ca = ab(1) * cy + ab(2) * sy;
   sa = ab(2) * cy - ab(1) * sy;                   % sin(n pi/2 - y)
   two_cos = 2 * cos(phi);
@@ -497,7 +498,8 @@ function [A, B] = bessel_coefficients()
 end
 
 function c = product(a, b)
-  c = conv(a, b)(1:numel(a));
+  c = conv(a, b);
+  c = c(1:numel(a));
 end
 
 function c = integral_of(d)

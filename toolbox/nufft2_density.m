@@ -11,17 +11,18 @@ function [w, change] = nufft2_density(xi1, xi2, N1, N2, iterations, tol)
 %   the transforms of N2 x N1 arrays: w_k is about the area of the
 %   frequency plane that point k stands for, in units of the grid's
 %   frequency spacing (so sum(w) is about the area the points cover:
-%   pi*R^2 for a disk of radius R, N1*N2 for the whole period), and the
-%   weighted normal operator A'*W*A of nufft2_operator(xi1, xi2, N1, N2,
-%   tol, w) is then close to N1*N2 times the identity on what the points
-%   measure.  On a radial trajectory of P spokes through the centre with
-%   points dr apart, that is the ramp w = pi*|k|*dr/P.
+%   pi*R^2 for a disk of radius R, N1*N2 for the whole period).  With
+%   A = nufft2_operator(xi1, xi2, N1, N2, tol, w), A.rhs(y) / (N1*N2) is
+%   then the density-compensated gridding reconstruction from the values
+%   y, and A.normal the weighted normal operator for pcg.  On a radial
+%   trajectory of P spokes through the centre with points dr apart, the
+%   exact weights are the ramp w = pi*|k|*dr/P.
 %
 %   The iteration (Pipe and Menon's): w_0 = 1 and
 %     w_(i+1) = w_i ./ |A H A' w_i|,
 %   where (A H A' w)_k = sum_j w_j G(xi_k - xi_j) is the weights' density
 %   seen through a Gaussian kernel G of unit integral and standard
-%   deviation s/sqrt(2*pi) = 1.0 grid unit (s = 2.5), periodic like the
+%   deviation s/sqrt(2*pi) = 0.80 grid unit (s = 2), periodic like the
 %   transforms.  It is computed with the transform pair,
 %     nufft2_forward(xi1, xi2, h .* nufft2_adjoint(xi1, xi2, w, N1, N2, tol), tol)
 %   with the image-space factor h = exp(-pi*s^2*((i/N1)^2 + (j/N2)^2)) at
@@ -35,26 +36,36 @@ function [w, change] = nufft2_density(xi1, xi2, N1, N2, iterations, tol)
 %   it applies A'A, a convolution of N2 x N1 arrays in image space; the
 %   iteration needs A A' at the K points, which is no convolution on a
 %   grid, so each iteration costs its two gridding calls (measured here:
-%   0.48 s for 10 iterations at K = 204800, N1 = N2 = 256, default tol,
-%   one thread).
+%   1.1 s for the default 20 iterations at K = 204800, N1 = N2 = 256,
+%   default tol, one thread).
 %
-%   Convergence (measured; change(i) = norm(w_i - w_(i-1)) / norm(w_i),
+%   Convergence, measured (change(i) = norm(w_i - w_(i-1)) / norm(w_i),
 %   the second output): on 400 golden-angle spokes of 512 points, N = 256,
-%   change = 2.6, 0.052, 0.035, 0.028, ... 0.012 at iteration 10; it keeps
-%   falling slowly (about 1/i) without settling, because the weights at
-%   the outer edge of a trajectory never settle: the kernel reaches past
-%   the last samples, the outermost point of each spoke gains weight with
-%   every iteration (2.4x the ramp after 3 iterations, 3.4x after 10, 4.2x
-%   after 40) and its neighbours lose it, and this pattern creeps inwards.
-%   Inside, the weights settle within a few iterations.  On 201 uniform
-%   spokes of 256 points (N = 128), the ratio to the ramp over all points
-%   3 to R - 3 grid units from the centre (R the spokes' radius) is
-%     iterations   3            5            10           20           40
-%     ratio        0.994-1.018  0.994-1.023  0.983-1.045  0.942-1.019  0.830-1.069
-%   hence the default of 10; fewer suit a regular trajectory, more let
-%   the weights follow irregular gaps (golden angles) more closely at the
-%   price of the edge.  Within a grid unit of the centre, where the
-%   kernel is wider than the gaps, the weights are up to 1.6x the ramp.
+%   change = 2.6, 0.050, 0.034, 0.026, 0.021, ... 0.010 at iteration 10,
+%   0.0045 at 20; it keeps falling slowly without settling, and what the
+%   iterations do differs by region.  On 201 uniform spokes of 256 points
+%   (N = 128, R = 64 the spokes' radius), against the ramp:
+%     iterations                    3      5      10     20     40
+%     ratio, 3 <= |k| <= R - 8  0.984  0.982  0.976  0.939  0.863
+%                               1.017  1.017  1.023  1.058  1.132
+%     ratio, 3 <= |k| <= R - 3  0.984  0.982  0.943  0.859  0.765
+%                               1.017  1.017  1.037  1.119  1.339
+%     innermost ring, |k| = 1/4  1.88   1.68   1.50   1.40   1.34
+%     outermost point, largest   2.20   2.52   2.94   3.30   3.56
+%     gridding error (below)     0.19   0.15   0.10   0.075  0.059
+%   Near the centre the spokes' points are closer than the kernel
+%   resolves: the weights there converge slowly, and until they have, the
+%   innermost ring holds weight that belongs to the next rings (their sum
+%   over |k| < 4 is right to 4e-4).  An image sees that as a faint halo
+%   over the whole field: the gridding reconstruction
+%   A.rhs(A.forward(x)) / (N1*N2) of a smooth Gaussian x (10 pixels wide)
+%   is off by the last row in the 2-norm, against 0.020 with the exact
+%   ramp.  At the outer edge the kernel reaches past the last samples: the
+%   outermost point of each spoke gains weight with every iteration, its
+%   neighbours lose it, and this pattern creeps inwards.  The default of
+%   20 iterations weighs the two; where the exact weights are known
+%   (uniform radial: the ramp), they are better still, and a trajectory
+%   with irregular gaps (golden angles) is where these weights pay.
 %   Points within a kernel width of the period's edge (|xi1| near N1/2)
 %   see the points on the other side, as the transforms do.
 %
@@ -65,7 +76,7 @@ function [w, change] = nufft2_density(xi1, xi2, N1, N2, iterations, tol)
 %     N1, N2      columns and rows of the arrays the weights are for:
 %                 whole numbers of at least 1.
 %     iterations  optional, a whole number of at least 1; absent or []
-%                 means 10.
+%                 means 20.
 %     tol         optional accuracy of the transforms, 1e-20 <= tol < 1;
 %                 absent or [] means 1e-4 (the weights need a few digits;
 %                 the transforms then take their single-precision path).
@@ -114,7 +125,7 @@ function [w, change] = nufft2_density(xi1, xi2, N1, N2, iterations, tol)
   N1 = check_whole(N1, 'N1', 1, 'badSize');
   N2 = check_whole(N2, 'N2', 1, 'badSize');
   if nargin < 5 || isempty(iterations)
-    iterations = 10;
+    iterations = 20;
   else
     iterations = check_whole(iterations, 'iterations', 1, 'badCount');
   end
@@ -151,7 +162,7 @@ end
 % unit.  For an even size the unpaired first row or column (frequency
 % -N/2) is left out, so that h is even and H real.
 function h = window(N1, N2)
-  s = 2.5;
+  s = 2;
   c1 = ((0:N1-1) - floor(N1 / 2)) / N1;
   c2 = ((0:N2-1)' - floor(N2 / 2)) / N2;
   h = exp(-pi * s^2 * c2.^2) * exp(-pi * s^2 * c1.^2);
@@ -211,25 +222,26 @@ end
 %! radius = repmat (abs (r(:)), P, 1);
 
 %!test
-%! ## Against the analytic ramp, away from the centre and the outer edge;
-%! ## positive everywhere; the total is the disk's area.
+%! ## Against the analytic ramp, away from the centre and the outer edge
+%! ## (measured 0.94 to 1.06); positive everywhere; the total is the disk's
+%! ## area.
 %! [w, change] = nufft2_density (xi1, xi2, N, N);
 %! assert (size (w), [numel(xi1), 1]);
-%! assert (size (change), [10, 1]);
+%! assert (size (change), [20, 1]);
 %! assert (all (w > 0));
-%! inside = radius >= 3 & radius <= R - 3;
+%! inside = radius >= 3 & radius <= R - 8;
 %! ratio = w(inside) ./ ramp(inside);
-%! assert (all (abs (ratio - 1) < 0.06));
+%! assert (all (abs (ratio - 1) < 0.08));
 %! assert (abs (median (ratio) - 1) < 0.01);
 %! assert (abs (sum (w) / (pi * R^2) - 1) < 0.06);
-%! assert (change(end) < 0.05 && change(end) < change(2));
+%! assert (change(end) < 0.02 && change(end) < change(2) / 5);
 
 %!test
 %! ## Odd and unequal sizes, single points, a smaller disk: the same ramp;
 %! ## iterations and tol are honoured; no points give no weights.
 %! w = nufft2_density (single (xi1 * 0.7), single (xi2 * 0.7), 49, 64, 5, 1e-3);
 %! inside = radius >= 3 / 0.7 & radius <= R - 3 / 0.7;
-%! assert (all (abs (w(inside) ./ (0.49 * ramp(inside)) - 1) < 0.06));
+%! assert (all (abs (w(inside) ./ (0.49 * ramp(inside)) - 1) < 0.05));
 %! assert (size (nufft2_density (zeros (0, 1), zeros (0, 1), 8, 8)), [0, 1]);
 %! [~, change] = nufft2_density (xi1(1:9), xi2(1:9), 8, 8, 3);
 %! assert (numel (change), 3);
