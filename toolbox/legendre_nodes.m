@@ -264,7 +264,7 @@ function c = dd_div(a, k)
   c = {s, e};
 end
 
-% Large n: the nodes whose angle theta has (n + 1/2) sin(theta) >= BOUNDARY
+% Large n: the nodes whose angle theta has (n + 1/2) sin(theta) >= 30
 % by Newton's method on the interior expansion of P_n(cos(theta)) in
 % cosines, the others by Newton's method on its expansion in Bessel
 % functions; both cost O(1) a node.
@@ -274,12 +274,15 @@ function [x, w] = by_expansions(n, theta0)
   rho = n + 0.5;
   edge = rho * sin(theta0) < 30;
   [x(edge), w(edge)] = near_the_ends(n, nnz(edge));
-  % The interior in blocks, so that the nodes x terms tables stay small.
+  % The interior in blocks, so that the nodes x terms tables stay small;
+  % the last node of an odd n is the middle one, phi = 0.
+  middle = false(size(theta0));
+  middle(end) = mod(n, 2) == 1;
   inner = find(~edge);
   block = 4096;
   for first = 1:block:numel(inner)
     b = inner(first:min(first + block - 1, end));
-    [x(b), w(b)] = inside(n, theta0(b));
+    [x(b), w(b)] = inside(n, theta0(b), middle(b));
   end
 end
 
@@ -290,14 +293,14 @@ end
 %   h_m = h_(m-1) (m-1/2)^2 / (m (n+m+1/2)),
 %   C_n = (2/sqrt(pi)) Gamma(n+1)/Gamma(n+3/2).
 % The ratio of consecutive terms is about m / (2 (n+1/2) sin(theta)), so
-% where (n+1/2) sin(theta) >= 30 the first TERMS terms reach rounding.
+% where (n+1/2) sin(theta) >= 30 the first 30 terms reach rounding.
 % Nodes with theta < pi/4 are solved for theta, the others for
 % phi = pi/2 - theta (x = sin(phi)): the phase then stays below
 % (n+1/2) pi/4 and is exact to a relative rounding of the unknown, and a
 % node near 0 keeps its relative accuracy.  The quarter turns are taken
 % apart exactly (by n and m modulo 4) instead of subtracting a rounded pi/2.
 % At a node, dP_n/dtheta = C_n f' and the weight is 2 / (dP_n/dtheta)^2.
-function [x, w] = inside(n, theta0)
+function [x, w] = inside(n, theta0, middle)
   terms = 30;
   m = 0:terms-1;
   rho = n + 0.5 + m;                                % n + m + 1/2
@@ -321,11 +324,10 @@ function [x, w] = inside(n, theta0)
   [~, df] = series_theta(t, hm, rho, m);
   x(by_theta) = cos(t);
   w(by_theta) = 1 ./ (scale * df.^2);
-  % Angles phi = pi/2 - theta; the middle node of an odd n is phi = 0.
+  % Angles phi = pi/2 - theta; the middle node of an odd n is phi = 0,
+  % where f vanishes exactly and Newton's method stays.
   phi = pi / 2 - theta0(~by_theta) - cot(theta0(~by_theta)) / (8 * n^2);
-  if mod(n, 2) == 1
-    phi(end) = 0;
-  end
+  phi(middle(~by_theta)) = 0;
   for step = 1:10
     [f, df] = series_phi(phi, hm, rho, m, n);
     dp = f ./ df;
@@ -573,6 +575,15 @@ end
 %!   assert (abs (s(2*n + 1)) > 1e-3, 'n = %d', n);
 %!   assert (isequal (x, -flipud (x)) && isequal (w, flipud (w)));
 %!   assert (issorted (x) && all (w > 0) && abs (sum (w) - 2) < 1e-14);
+%! end
+%! ## Large rules, whose interior goes in several blocks: strictly
+%! ## ascending, one zero for odd n, the moments of degree 0 to 40.
+%! for n = [10001 20000]
+%!   [x, w] = legendre_nodes (n);
+%!   assert (all (diff (x) > 0) && nnz (x == 0) == mod (n, 2));
+%!   assert (isequal (x, -flipud (x)) && isequal (w, flipud (w)));
+%!   d = 0:2:40;
+%!   assert (max (abs ((w' * x.^d) - 2 ./ (d + 1))) < 1e-13, 'n = %d', n);
 %! end
 
 %!test
