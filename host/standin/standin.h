@@ -168,6 +168,11 @@ struct Behaviour {
     std::vector<std::size_t> dims;  // for Reshape
   };
   std::optional<HostFault> hostFault;
+  // "which", which an entry asks where a misbehaving host function came
+  // from, answers "standin/<name>"; with this set it misbehaves instead:
+  // Raise, Status and Nothing as above, any other misdeed returns a 2 x 3
+  // double array.
+  std::optional<Misdeed> whichFault;
   // The n-th array creation or mxMalloc / mxCalloc of a call (counting those
   // the host functions make) raises the host's out-of-memory error; 0 = none.
   long failAllocation = 0;
