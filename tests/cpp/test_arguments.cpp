@@ -207,6 +207,12 @@ const ErrorCase kErrors[] = {
        return with(v, 1, standin::createArray(mxSINGLE_CLASS, std::size_t{1} << 31, 1));
      },
      1, "tooLarge", "xi1 has 2147483648 x 1 elements; at most 2147483647 are supported"},
+    {"2^31 single A", kProduct,
+     [] { return with(productArgs(), 0, standin::createArray(mxSINGLE_CLASS, 2, std::size_t{1} << 30)); },
+     1, "tooLarge", "A has 2 x 1073741824 elements; at most 2147483647 are supported"},
+    {"2^31 single x", kLegendre,
+     [] { return with(legendreArgs(), 0, standin::createArray(mxSINGLE_CLASS, std::size_t{1} << 31, 1)); },
+     1, "tooLarge", "x has 2147483648 x 1 elements"},
     {"2^31 single samples", kAdjoint,
      [] { return with(adjointArgs(), 2, standin::createArray(mxSINGLE_CLASS, 2, std::size_t{1} << 31)); },
      1, "tooLarge", "data has 2147483648 columns"},

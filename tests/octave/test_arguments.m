@@ -106,3 +106,22 @@ for n = 1:rows(warns)
   assert(strcmp(got, id), 'after clear: "%s"', got);
 end
 assert(isequal(legendre_table(linspace(-1, 1, 5), 3), legendre_table(-1, 3)));
+
+% Sizes read as the reference reads them: truncated toward zero, of any
+% numeric class.
+assert(isequal(nufft2_adjoint(x1, x2, d, 8.7, 6.2), nufft2_adjoint(x1, x2, d, 8, 6)));
+assert(isequal(nufft2_adjoint(x1, x2, d, int32(8), single(6)), nufft2_adjoint(x1, x2, d, 8, 6)));
+assert(isequal(nufft2_forward(x1, x2, f, complex(1e-6, 0)), nufft2_forward(x1, x2, f, 1e-6)));
+
+% Empty batches agree: K x 0 samples give no pages, an N2 x N1 x 0 stack no
+% columns; no points with 0 x C samples give C zero pages, [] one.
+shapes = {
+  nufft2_adjoint(x1, x2, zeros(3, 0), 8, 6), [6 8 0];
+  nufft2_forward(x1, x2, zeros(6, 8, 0)), [3 0];
+  nufft2_adjoint(zeros(0, 1), zeros(0, 1), zeros(0, 3), 8, 6), [6 8 3];
+  nufft2_adjoint([], [], [], 8, 6), [6 8];
+};
+for n = 1:rows(shapes)
+  assert(isequal(size(shapes{n, 1}), shapes{n, 2}), 'empty batch %d: %s', n, mat2str(size(shapes{n, 1})));
+  assert(all(shapes{n, 1}(:) == 0));
+end

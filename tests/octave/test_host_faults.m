@@ -51,9 +51,10 @@ function remove_shadows(root, dirs, warned)
   clear -global gg_shadow_mode
 end
 
-% The error a call must end in when `name` misbehaves as `mode` says, for a
-% grid of M x N (sort: an order vector of K elements).
-function text = expected_error(entry, name, mode, M, N, K)
+% The error a call must end in when `name` (the function in `file`)
+% misbehaves as `mode` says, for a grid of M x N (sort: an order vector of
+% K elements): what it returned, and where the host's which finds it.
+function text = expected_error(entry, name, mode, M, N, K, file)
   if strcmp(mode, 'error')
     text = [name ' shadowed to fail'];
     return;
@@ -71,6 +72,7 @@ function text = expected_error(entry, name, mode, M, N, K)
   else
     text = sprintf('%s: the host''s %s returned a %s array; expected %d x %d double', entry, name, got, M, N);
   end
+  text = sprintf('%s (%s is %s, as which(''%s'') finds it)', text, name, file, name);
 end
 
 function v = ifelse_(c, a, b)
@@ -108,7 +110,8 @@ function run_host_faults()
       addpath(dirs{strcmp(names, name)});
       for m = 1:numel(modes)
         gg_shadow_mode = modes{m};
-        want = expected_error(entry, name, modes{m}, 2 * N2, 2 * N1, K);
+        want = expected_error(entry, name, modes{m}, 2 * N2, 2 * N1, K, ...
+                              fullfile(dirs{strcmp(names, name)}, [name '.m']));
         try
           result = run_call();
           if ! road_calls(name)
