@@ -260,18 +260,24 @@ class Scratch {
   }
 
   // Where the host finds `name`, as its "which" says: "fft2 is
-  // /home/u/fft2.m", so that a user finds a file shadowing it.  Whatever
-  // "which" gives back is only read when it is a char array; anything else,
-  // or a failed call, gives a message without the place.
+  // /home/u/fft2.m", so that a user finds a file shadowing it.  "which" is
+  // called with the host's trap, so that its own error (a shadowed "which"
+  // among them) comes back here instead of replacing the message; what it
+  // gives back is only read when it is a char array.  Anything else gives a
+  // message without the place.
   static void whereFrom(const char *name, char *out, std::size_t size) {
     std::snprintf(out, size, "the host did not say where %s comes from", name);
     mxArray *arg = mxCreateString(name);
     if (arg == nullptr) return;
     mxArray *path = nullptr;
-    const int status = mexCallMATLAB(1, &path, 1, &arg, "which");
+    mxArray *error = mexCallMATLABWithTrap(1, &path, 1, &arg, "which");
     mxDestroyArray(arg);
+    if (error != nullptr) {
+      mxDestroyArray(error);
+      return;  // the output slot is not the host's to have set
+    }
     char text[160] = "";
-    const bool read = status == 0 && path != nullptr && mxIsChar(path) &&
+    const bool read = path != nullptr && mxIsChar(path) &&
                       mxGetNumberOfElements(path) < sizeof text &&
                       mxGetString(path, text, sizeof text) == 0;
     if (path != nullptr) mxDestroyArray(path);

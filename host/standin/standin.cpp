@@ -640,3 +640,12 @@ int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const ch
   if (misbehaves) standin::misbehave(*fault, plhs, nlhs);
   return 0;
 }
+
+mxArray *mexCallMATLABWithTrap(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
+                               const char *name) {
+  try {
+    if (mexCallMATLAB(nlhs, plhs, nrhs, prhs, name) == 0) return nullptr;
+  } catch (const standin::HostError &) {
+  }
+  return standin::createArray(mxSTRUCT_CLASS, 1, 1);
+}

@@ -90,6 +90,11 @@ void mxFree(void *p);
 void mexWarnMsgIdAndTxt(const char *id, const char *format, ...);
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
                   const char *name);
+// The same, but an error of the host function (or a nonzero status) comes
+// back as an array standing for the exception (a 1 x 1 struct, which the
+// caller destroys) instead of ending the call; null when it succeeded.
+mxArray *mexCallMATLABWithTrap(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
+                               const char *name);
 
 // The signature every entry point has.
 typedef void (*EntryFn)(int nlhs, mxArray *plhs[], int nrhs,

@@ -349,7 +349,7 @@ const BadCase kBad[] = {
     {"sort single", good, "the host's sort returned a 3 x 1 single array as the order vector; expected 3 double elements (sort is standin/sort, as which('sort') finds it)", misdeed("sort", Misdeed::Single)},
     {"fft2 2 x 2", good, "the host's fft2 returned a 2 x 2 double array; expected 4 x 6 double (fft2 is standin/fft2, as which('fft2') finds it)", misdeed("fft2", Misdeed::Reshape, {2, 2})},
     // "which" failing in any way leaves the message without the place.
-    {"fft2 2 x 2, which raises", good, "which: error raised by the host function", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Raise)},
+    {"fft2 2 x 2, which raises", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Raise)},
     {"fft2 2 x 2, which fails", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Status)},
     {"fft2 2 x 2, which gives nothing", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Nothing)},
     {"fft2 2 x 2, which gives numbers", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Single)},

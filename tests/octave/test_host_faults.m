@@ -175,6 +175,28 @@ function run_host_faults()
     end
   end
 
+  % A shadowed which that raises: the message keeps its own text, without
+  % the place.
+  wdir = fullfile(root, 'which');
+  mkdir(wdir);
+  fid = fopen(fullfile(wdir, 'which.m'), 'w');
+  fprintf(fid, 'function varargout = which(varargin)\n  error(''gg:shadow'', ''which shadowed to fail'');\nend\n');
+  fclose(fid);
+  gg_shadow_mode = 'size';
+  addpath(dirs{strcmp(names, 'ifft2')});
+  addpath(wdir);
+  try
+    nufft2_adjoint(x1, x2, d, N1, N2);
+    failures{end+1} = 'ifft2 shadowed, which failing: returned';
+  catch err
+    want = sprintf('expected %d x %d double (the host did not say where ifft2 comes from)', 2 * N2, 2 * N1);
+    if isempty(strfind(err.message, want))
+      failures{end+1} = sprintf('ifft2 shadowed, which failing: error "%s", expected "%s"', err.message, want);
+    end
+  end
+  rmpath(wdir);
+  rmpath(dirs{strcmp(names, 'ifft2')});
+
   % Without the shadows the same process computes the same bits.
   if ! isequal(nufft2_adjoint(x1, x2, d, N1, N2), F0) || ! isequal(nufft2_forward(x1, x2, f), t0)
     failures{end+1} = 'results changed after the failing calls';
