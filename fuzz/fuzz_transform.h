@@ -80,12 +80,6 @@ inline void judgePlanes(Call &call, const Arg &a, const char *name, bool complex
     call.mayFail(std::string(name) + " has a dimension beyond 2^31 - 1");
 }
 
-// Arguments beyond the last one an entry takes are refused.
-inline void judgeArgumentCount(Call &call, std::size_t most) {
-  if (call.args.size() > most) call.mustFail("more arguments than the entry takes");
-  call.names.push_back("arguments were given");
-}
-
 // Coordinates must be finite.
 inline void judgeCoordinates(Call &call, const Arg &a, const char *name) {
   if (!a.readable()) return;

@@ -89,6 +89,12 @@ const ErrorCase kErrors[] = {
      "missingArgument", "Input format: [xi1, xi2, data, N1, N2]"},
     {"no L", kLegendre, [] { return with(legendreArgs(), 1, nullptr); }, 1, "missingArgument",
      "argument L is missing"},
+    {"legendre_table, three arguments", kLegendre, [] { auto v = legendreArgs(); v.push_back(scalar(1)); return v; },
+     1, "tooManyInputs", "3 arguments were given, but legendre_table takes 2: [x, L]"},
+    {"truncated_product, four arguments", kProduct, [] { auto v = productArgs(); v.push_back(scalar(1)); return v; },
+     1, "tooManyInputs", "4 arguments were given, but truncated_product takes 3: [A, B, L]"},
+    {"paired_products, seven arguments", kPaired, [] { auto v = pairedArgs(); v.push_back(scalar(1)); return v; },
+     1, "tooManyInputs", "7 arguments were given, but paired_products takes 6: [A, B, P, L, w, c]"},
     // The class comes first: a cell of one element against two positions,
     // or a struct as data, is named as what it is, not as a count mismatch.
     {"xi1 cell", kAdjoint,

@@ -15,6 +15,8 @@ cases = {
   @paired_products, {A, B, P, 3, w, c}, 3, 'tooManyOutputs', 'there are only two: [X, Y] = paired_products';
   @nufft2_forward, {x1, x2}, 1, 'missingArgument', 'Input format: [xi1, xi2, data]';
   @truncated_product, {A, B}, 1, 'missingArgument', 'argument L is missing';
+  @truncated_product, {A, B, 2, 1}, 1, 'tooManyInputs', '4 arguments were given, but truncated_product takes 3: [A, B, L]';
+  @legendre_table, {0.5, 3, 1}, 1, 'tooManyInputs', '3 arguments were given, but legendre_table takes 2';
   @nufft2_adjoint, {{x1}, x2, d, 16, 16}, 1, 'badType', 'xi1 must be a full (non-sparse) double or single array (got a 1 x 1 cell array)';
   @nufft2_adjoint, {x1, x2, struct('a', 1), 16, 16}, 1, 'badType', 'data must be a full';
   @nufft2_adjoint, {huge, huge, 1, 1, 1}, 1, 'badType', 'xi1 must be a full (non-sparse) double or single array (got a 1125899906842624 x 16384 sparse double array)';
