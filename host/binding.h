@@ -3,13 +3,14 @@
 // defined) plus the argument reading that all entries share.
 //
 // Every check here runs before an entry allocates anything of its own; the
-// transforms check the precision of single arguments after they have made
-// their exact double copies (scratch.h), which are host arrays and are
-// released with everything else when a warning turned into an error ends
-// the call.  What an entry holds while it calls the host (a host function, or an array creation or
-// host allocation the host may refuse) is host arrays and blocks from
-// mxMalloc / mxCalloc only (see scratch.h), which the host reclaims when it
-// ends the call itself; an error the entry raises releases them first.  The
+// transforms choose the precision of single arguments after they have made
+// their exact double copies (scratch.h), which are host arrays, reclaimed
+// with everything else when a warning turned into an error ends the call.
+// What an entry holds while it calls the host (a host function, or an array
+// creation or host allocation the host may refuse) is host arrays and
+// blocks from mxMalloc / mxCalloc only (see scratch.h), which the host
+// reclaims when it ends the call itself; an error the entry raises
+// releases them first.  The
 // compute kernels never call the host and release their own heap scratch
 // before they return.  So no error, the entry's or the host's, leaves memory
 // behind.
