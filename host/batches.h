@@ -51,8 +51,9 @@ inline std::int32_t sampleColumns(const mxArray *data, std::int32_t K,
                   "columns of K samples", static_cast<unsigned long long>(rows));
   else if (xi1 != nullptr && looksLikeTrajectory(xi1))
     trajectoryHint(xi1, hint, sizeof hint);
-  fail(Err::sizeMismatch, "Inconsistent size of positions and data: K = %d points, data %llu x %llu%s",
-       K, static_cast<unsigned long long>(rows), static_cast<unsigned long long>(cols), hint);
+  fail(Err::sizeMismatch,
+       "Inconsistent size of positions and data: K = %d points, data %llu x %llu%s", K,
+       static_cast<unsigned long long>(rows), static_cast<unsigned long long>(cols), hint);
 }
 
 // The array of the forward transform: N2 x N1, or N2 x N1 x C for C

@@ -186,7 +186,8 @@ inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int3
   if (tol >= 1.0)
     warnOnce("singlePrecisionAccuracy",
              "tol = %g is 1 or more and gives no accuracy: errors reach %.1e times the largest "
-             "value near tol = 10; a tol below 1 bounds them, and a tol below 1e-7 selects double precision",
+             "value near tol = 10; a tol below 1 bounds them, and a tol below 1e-7 selects "
+             "double precision",
              tol, kErrorNearTolTen);
   else if (expected >= 10.0 * tol)
     warnOnce("singlePrecisionAccuracy",
