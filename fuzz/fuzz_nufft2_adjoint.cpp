@@ -72,7 +72,8 @@ Plan judge(Call &call) {
   plan.tol = judgeTolerance(call, 5);
   judgeCoordinates(call, xi1, "xi1");
   judgeCoordinates(call, xi2, "xi2");
-  call.judgeHostFault(roadMeetsHostFault(call));
+  // K x 0 samples make no page, and no host call.
+  call.judgeHostFault(roadMeetsHostFault(call) && columnsOf(call) > 0);
   return plan;
 }
 
