@@ -1,7 +1,7 @@
-function bench_recon(threads, quick, outfile)
+function bench_recon(threads, quick, outfile, fft_threads, forms)
 %BENCH_RECON  Times the reconstruction loop: CG on the normal equations.
 %
-%   bench_recon(threads, quick, outfile)
+%   bench_recon(threads, quick, outfile [, fft_threads, forms])
 %
 %   A 256 x 256 golden-angle radial reconstruction (512 samples a spoke,
 %   |k| ramp density weights) with 1 coil and with 8 coils (SENSE maps),
@@ -17,10 +17,24 @@ function bench_recon(threads, quick, outfile)
 %
 %   The thread count of the modules and of the host's BLAS comes from
 %   OMP_NUM_THREADS / OPENBLAS_NUM_THREADS (each count runs in its own
-%   Octave process); threads sets the host's FFT threads.  quick: K = 2e4
-%   and 1e5 and 5 iterations.
+%   Octave process; threads is the modules' count, for the rows);
+%   fft_threads (default threads) sets the host's FFT threads.  forms:
+%   the forms of A.normal to time (default {'gridding', 'toeplitz'}; the
+%   Toeplitz form's ratio to the gridding form and the variants need
+%   both).  quick: K = 2e4 and 1e5 and 5 iterations.
 
-  fftw('threads', threads);
+  if nargin < 4
+    fft_threads = threads;
+  end
+  if nargin < 5
+    forms = {'gridding', 'toeplitz'};
+  end
+  fftw('threads', fft_threads);
+  blas = getenv('OPENBLAS_NUM_THREADS');
+  if isempty(blas)
+    blas = '?';
+  end
+  setting = sprintf('%d / %d / %s', threads, fft_threads, blas);
   warning('off', 'all');
   rand('state', 42);  randn('state', 42);
   N = 256;  iterations = 20;  counts = [2e5 1e6];
@@ -40,7 +54,7 @@ function bench_recon(threads, quick, outfile)
   end
 
   history = struct('form', {}, 'coils', {}, 'K', {}, 'threads', {}, 'seconds', {}, 'residual', {});
-  printf('| threads | coils | K | form | kernel (s) | per CG iteration (ms) | A.normal (ms) | vs gridding | residual after %d |\n', iterations);
+  printf('| threads: modules / FFT / BLAS | coils | K | form | kernel (s) | per CG iteration (ms) | A.normal (ms) | vs gridding | residual after %d |\n', iterations);
   printf('|---|---|---|---|---|---|---|---|---|\n');
   for K = counts
     spokes = round(K / per_spoke);
@@ -55,8 +69,8 @@ function bench_recon(threads, quick, outfile)
       if C > 1
         options = {'maps', maps};
       end
-      made = struct();
-      for form = {'gridding', 'toeplitz'}
+      made = struct('gridding', 0, 'gridding_apply', NaN);
+      for form = forms
         tic;
         A = nufft2_operator(xi1, xi2, N, N, [], w, options{:}, 'normal', form{1});
         made.(form{1}) = toc;
@@ -76,20 +90,22 @@ function bench_recon(threads, quick, outfile)
           kernel = made.toeplitz - made.gridding;
         end
         ratio = made.([form{1} '_apply']) / made.gridding_apply;
-        printf('| %d | %d | %.0e | %s | %.3f | %.1f | %.1f | %.3f | %.1e |\n', threads, C, ...
+        printf('| %s | %d | %.0e | %s | %.3f | %.1f | %.1f | %.3f | %.1e |\n', setting, C, ...
                numel(xi1), form{1}, kernel, 1e3 * solve / iterations, ...
                1e3 * made.([form{1} '_apply']), ratio, relres);
         step = solve / numel(resvec);
         history(end + 1) = struct('form', form{1}, 'coils', C, 'K', numel(xi1), ...
-                                  'threads', threads, ...
-                                  'seconds', kernel + step * (0:numel(resvec)-1)', ...
+                                  'threads', max(threads, fft_threads), ...
+                                  'seconds', kernel + step * (1:numel(resvec))', ...
                                   'residual', resvec / resvec(1));
       end
     end
   end
   save('-text', outfile, 'history');
   printf('\n');
-  variants(N, threads);
+  if numel(forms) == 2
+    variants(N, fft_threads);
+  end
 end
 
 % Ways of applying the Toeplitz form with the same eigenvalues: the 2-D
@@ -125,8 +141,11 @@ function variants(N, threads)
     end
     printf('| %s | %.2f |\n', cases{k, 1}, 1e3 * median(t) / cases{k, 3});
   end
-  printf('\nSingle precision against double: relative error %.1e\n\n', ...
-         norm(double(single_result(:)) - reference(:)) / norm(reference(:)));
+  defect = @(z) abs(imag(x(:)' * z(:))) / abs(x(:)' * z(:));
+  printf(['\nSingle precision against double: relative error %.1e; |imag(x''Tx)| / |x''Tx| ', ...
+          '%.1e (double: %.1e), which pcg takes for a non-Hermitian operator below that tol\n\n'], ...
+         norm(double(single_result(:)) - reference(:)) / norm(reference(:)), ...
+         defect(double(single_result)), defect(reference));
 end
 
 function z = column_form(x, lambdaT, rv)

@@ -5,9 +5,11 @@ function bench_recon_plot(files, png)
 %
 %   Reads the residual histories that bench_recon wrote (one file per
 %   thread count) and draws, for the largest K, the relative residual
-%   against wall time for 1 coil (left) and 8 coils (right): the Toeplitz
-%   form (blue) starts at the cost of its kernel, the gridding form (red)
-%   at zero; solid lines one thread, dashed lines more.  Writes png.
+%   against wall time on log axes for 1 coil (left) and 8 coils (right),
+%   the n-th residual at the time of n applications of A.normal within
+%   pcg, the Toeplitz form's (blue) after the cost of its kernel, the
+%   gridding form's (red) from zero; solid lines one thread, dashed lines
+%   more.  Writes png.
 
   graphics_toolkit('gnuplot');
   figure('visible', 'off', 'position', [0 0 1000 420]);
@@ -34,7 +36,7 @@ function bench_recon_plot(files, png)
       if h.threads > 1
         style = '--';
       end
-      semilogy(h.seconds, h.residual, style, 'color', color, 'linewidth', 1.5);
+      loglog(h.seconds, h.residual, style, 'color', color, 'linewidth', 1.5);
       hold on;
       names{end + 1} = sprintf('%s, %d thread(s)', h.form, h.threads);
     end
