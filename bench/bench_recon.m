@@ -105,7 +105,37 @@ function bench_recon(threads, quick, outfile, fft_threads, forms)
   printf('\n');
   if numel(forms) == 2
     variants(N, fft_threads);
+    break_even(N, [1e3 1e4 2e5]);
   end
+end
+
+% The kernel's cost against one application of the gridding form, for
+% uniform random points: how many applications it takes to pay off.
+function break_even(N, counts)
+  printf('The kernel against one gridding application, N = %d (median of 3 and of 5, ms):\n\n', N);
+  printf('| K | kernel | gridding A.normal | Toeplitz A.normal |\n|---|---|---|---|\n');
+  v = randn(N * N, 1);
+  for K = counts
+    xi1 = (rand(K, 1) - 0.5) * N;  xi2 = (rand(K, 1) - 0.5) * N;  w = rand(K, 1);
+    G = nufft2_operator(xi1, xi2, N, N, [], w, 'normal', 'gridding');
+    made = zeros(1, 3);
+    for k = 1:3
+      tic;  T = nufft2_operator(xi1, xi2, N, N, [], w);  made(k) = toc;
+    end
+    made = made - time_of(@() nufft2_operator(xi1, xi2, N, N, [], w, 'normal', 'gridding'), 3);
+    printf('| %.0e | %.1f | %.1f | %.1f |\n', K, 1e3 * median(made), ...
+           1e3 * time_of(@() G.normal(v), 5), 1e3 * time_of(@() T.normal(v), 5));
+  end
+  printf('\n');
+end
+
+function t = time_of(f, n)
+  f();
+  times = zeros(1, n);
+  for k = 1:n
+    tic;  f();  times(k) = toc;
+  end
+  t = median(times);
 end
 
 % Ways of applying the Toeplitz form with the same eigenvalues: the 2-D

@@ -60,21 +60,27 @@ function A = nufft2_operator(xi1, xi2, N1, N2, varargin)
 %     form computes t once, when the operator is made, by one adjoint call
 %     on the doubled grid at the operator's tol,
 %       t = 4*N1*N2 * nufft2_adjoint(2*xi1, 2*xi2, w, 2*N1, 2*N2, tol),
-%     embeds it in a circulant of the 2*N2 x 2*N1 grid and keeps that
-%     circulant's eigenvalues (its 2-D FFT) as real numbers: t(-d) =
-%     conj(t(d)) makes them real except for the grid's unpaired row and
-%     column (d2 = -N2, d1 = -N1), which no cropped product reads.  Each
-%     application of A.normal is then zero padding, one 2-D FFT, a product
-%     and one inverse 2-D FFT per coil, with no gridding at all, and the
-%     operator is Hermitian to rounding (about 1e-15), so pcg's check of
-%     its Hermitian part never stops it.  Cost: the kernel takes one
-%     adjoint call of K points on a 4*N2 x 4*N1 grid and one FFT when the
-%     operator is made (0.15 s at N = 256, K = 2e5 on one core); the
+%     embeds it in a circulant of the 2*N2 x 2*N1 grid (first column c)
+%     and keeps that circulant's eigenvalues as real numbers.  The real
+%     part of fft2(c) is the FFT of c's Hermitian part (c(d) +
+%     conj(c(-d)))/2, and since t(-d) = conj(t(d)) (the computed kernel
+%     holds it to rounding), that part differs from c only in the doubled
+%     grid's unpaired row and column (d2 = -N2, d1 = -N1), which no cropped
+%     product reads.  Each application of A.normal is then, per coil, zero
+%     padding, a 2-D FFT, the product and an inverse 2-D FFT (as FFTs
+%     along the columns of the padded array and of its transpose), with no
+%     gridding at all, and the operator is Hermitian to rounding
+%     (|imag(x'*A.normal(x))| about 1e-17 * |x'*A.normal(x)|), so pcg's
+%     check of its Hermitian part never stops it.  Cost: when the operator
+%     is made, one adjoint call of K points on a 4*N2 x 4*N1 grid and one
+%     FFT (0.1 to 0.25 s at N = 256, K = 2e5 to 1e6, one thread); then
+%     2.5 ms per coil and application at N = 256 (one thread).  The
 %     eigenvalues take 2*N1 x 2*N2 doubles (2 MB at N = 256), held by the
 %     handles.  The 'gridding' form computes A.normal as the forward call,
 %     the weights and the adjoint call, as A.rhs does, and makes no kernel;
-%     it is Hermitian only up to the transforms' tol, and pays off for very
-%     few points or a single application.
+%     it is Hermitian only up to the transforms' tol, and pays off for a
+%     single application, or for very few points (up to about five
+%     applications at K = 1e3, N = 256).
 %
 %   Accuracy of the two forms: relative 2-norm error of A.normal against
 %   the exact sums (32 x 32 grid, 3000 uniform points, random weights;
@@ -89,8 +95,8 @@ function A = nufft2_operator(xi1, xi2, N1, N2, varargin)
 %
 %   Arguments
 %     xi1, xi2  the K points, as for nufft2_forward: full double or single
-%               real arrays of any shape with K finite elements each;
-%               one period of xi1 is [-N1/2, N1/2], of xi2 [-N2/2, N2/2].
+%               real arrays of any shape with K finite elements each,
+%               periodic in N1 and N2 (xi1 + N1 is the same point).
 %     N1, N2    columns and rows of the arrays: positive integers.
 %     tol       accuracy of the transforms and of the Toeplitz kernel,
 %               1e-20 <= tol < 10; absent or [] means their default.

@@ -38,6 +38,19 @@ for c = 1:C
 end
 expect_error(@() A.adjoint(ones(K + 1, 2)), 'Inconsistent size of positions and data');
 
+% The computed kernel is Hermitian, t(-d) = conj(t(d)), to rounding on
+% the doubled grid's paired entries: real eigenvalues then change only
+% the unpaired row and column of the circulant's first column.
+for sz = [7 5; 8 6]'
+  n1 = sz(1);  n2 = sz(2);  k = 200;
+  x1 = (rand(k, 1) - 0.5) * n1;  x2 = (rand(k, 1) - 0.5) * n2;
+  c = ifftshift(4 * n1 * n2 * nufft2_adjoint(2 * x1, 2 * x2, rand(k, 1), 2 * n1, 2 * n2));
+  mirrored = conj(c([1, end:-1:2], [1, end:-1:2]));
+  paired = true(size(c));  paired(n2 + 1, :) = false;  paired(:, n1 + 1) = false;
+  assert(max(abs(c(paired) - mirrored(paired))) <= 1e-14 * max(abs(c(:))));
+  assert(max(abs(c(~paired) - mirrored(~paired))) > 1e-3 * max(abs(c(:))));
+end
+
 % The Toeplitz form against the gridding form, odd and even sizes, with and
 % without weights and maps, at the default tol and a coarse one (single-
 % precision transforms): they agree to about tol.  The Toeplitz form is
