@@ -123,7 +123,8 @@ function A = nufft2_operator(xi1, xi2, N1, N2, varargin)
 %     option     unknown option, option given twice, a bad 'normal' form
 %     size       an argument of a handle whose size does not fit (the
 %                message gives the size expected and the size received)
-%     data       an argument of a handle that is not a full numeric array
+%     data       an argument of a handle that is not a full double or single
+%                array
 %     mode       A.lsqr's mode is neither 'notransp' nor 'transp'
 %   The arguments of the operator are checked when it is made; the
 %   handles check their own argument before any transform runs.
@@ -269,7 +270,7 @@ function [tol, weights, maps, form] = read_options(args)
 end
 
 function fail(kind, message)
-  error(['gaussgrid:nufft2_operator:' kind], ['nufft2_operator: ' message]);
+  error(['gaussgrid:nufft2_operator:' kind], '%s', ['nufft2_operator: ' message]);
 end
 
 function ok = is_points(x)
@@ -328,14 +329,14 @@ function w = toeplitz_normal(op, v)
   page = op.N1 * op.N2;
   if isempty(op.maps)
     C = column_count(op, v, page, 'A.normal');
-    x = reshape(v, op.N2, op.N1, C);
+    x = reshape(double(v), op.N2, op.N1, C);
     z = zeros(op.N2, op.N1, C);
     for c = 1:C
       z(:, :, c) = toeplitz_apply(op, x(:, :, c));
     end
   else
     check_column(v, page, 'A.normal', 'a column of N1*N2 values');
-    x = reshape(v, op.N2, op.N1);
+    x = reshape(double(v), op.N2, op.N1);
     z = zeros(op.N2, op.N1);
     for c = 1:op.C
       S = op.maps(:, :, c);
@@ -610,3 +611,18 @@ end
 %!error <unknown option 'map'> nufft2_operator (1:3, 1:3, 4, 4, "map", ones (4))
 %!error <maps must be a finite 4 x 4 x C> nufft2_operator (1:3, 1:3, 4, 4, "maps", ones (4, 3))
 %!error <A.forward takes an N2 x N1 x C array> nufft2_operator (1:3, 1:3, 8, 8).forward (randn (9, 8))
+
+%!test
+%! ## With maps: the adjoint identity of one image against C coils, and the
+%! ## lsqr modes adjoint under the weights.
+%! C = 3;  w = rand (K, 1);
+%! S = randn (N2, N1, C) + 1i * randn (N2, N1, C);
+%! A = nufft2_operator (xi1, xi2, N1, N2, "maps", S, "weights", w);
+%! assert (A.coils, C);
+%! x = randn (N2, N1) + 1i * randn (N2, N1);  y = randn (K, C) + 1i * randn (K, C);
+%! Ax = A.forward (x);  Ay = A.adjoint (y);
+%! assert (size (Ax), [K, C]);  assert (size (Ay), [N2, N1]);
+%! assert (abs (Ax(:)' * y(:) - x(:)' * Ay(:)) <= 1e-10 * norm (Ax(:)) * norm (y(:)));
+%! Av = A.lsqr (x(:), "notransp");  Au = A.lsqr (y(:), "transp");
+%! assert (abs (Av' * y(:) - x(:)' * Au) <= 1e-10 * norm (Av) * norm (y(:)));
+%! assert (A.rhs (y), reshape (A.adjoint (w .* y), [], 1), -1e-12);
