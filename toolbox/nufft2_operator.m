@@ -57,8 +57,9 @@ function A = nufft2_operator(xi1, xi2, N1, N2, varargin)
 %     A'*W*A is a convolution on the N2 x N1 grid, (A'*W*A*x)(m) =
 %     sum_n t(m - n) x(n), with the kernel t(d) = sum_k w_k exp(+2*pi*1i*
 %     (d1*xi1_k/N1 + d2*xi2_k/N2)), |d1| < N1, |d2| < N2.  The 'toeplitz'
-%     form computes t once, when the operator is made, by one adjoint call
-%     on the doubled grid at the operator's tol,
+%     form computes t once, when the operator is made (function handles
+%     hold no state that a first use could fill), by one adjoint call on
+%     the doubled grid at the operator's tol,
 %       t = 4*N1*N2 * nufft2_adjoint(2*xi1, 2*xi2, w, 2*N1, 2*N2, tol),
 %     embeds it in a circulant of the 2*N2 x 2*N1 grid (first column c)
 %     and keeps that circulant's eigenvalues as real numbers.  The real
@@ -217,7 +218,7 @@ function A = nufft2_operator(xi1, xi2, N1, N2, varargin)
   end
   A.rhs = @(y) column(adjoint_op(op, y, 'A.rhs', 1));
   A.lsqr = @(v, mode) lsqr_product(op, v, mode);
-  A.weigh = @(y) column(weigh_by(op.weights, points_values(op, y, 'weigh'), 0.5));
+  A.weigh = @(y) column(weigh_by(op.weights, points_values(op, y, 'A.weigh'), 0.5));
   A.image = @(v, varargin) image_of(op, v, varargin{:});
 end
 
@@ -313,9 +314,11 @@ end
 
 % T x for one N2 x N1 array: zero padding to 2*N2 x 2*N1, the FFT along
 % the columns and along the rows, the eigenvalues, and the inverse FFT
-% taken as the forward FFT read backwards (no scaling pass).  Every FFT
-% runs along the first dimension of a full 2*N2 x 2*N1 (or transposed)
-% array: the host keeps one plan for that shape.
+% taken as the forward FFT read backwards (the scale is in the
+% eigenvalues).  Every FFT runs along the first dimension of the full
+% 2*N2 x 2*N1 array or its transpose (one shape on a square grid), which
+% the host plans once and reuses, rather than along the strided second
+% dimension or on arrays of changing shapes.
 function z = toeplitz_apply(op, x)
   y = x;
   y(2 * op.N2, 2 * op.N1) = 0;
