@@ -173,10 +173,18 @@ function A = nufft2_operator(xi1, xi2, N1, N2, varargin)
   end
   C = [];
   if ~isempty(maps)
-    if ~isnumeric(maps) || issparse(maps) || ndims(maps) > 3 ...
-        || size(maps, 1) ~= N2 || size(maps, 2) ~= N1 || ~all(isfinite(maps(:)))
+    if ~isnumeric(maps) || issparse(maps)
+      fail('maps', sprintf('maps must be a finite %d x %d x C numeric array (N2 x N1 x C), got %s', ...
+                           N2, N1, class_text(maps)));
+    end
+    if ndims(maps) > 3 || size(maps, 1) ~= N2 || size(maps, 2) ~= N1
       fail('maps', sprintf('maps must be a finite %d x %d x C numeric array (N2 x N1 x C), got %s', ...
                            N2, N1, size_text(maps)));
+    end
+    bad = nnz(~isfinite(maps));
+    if bad
+      fail('maps', sprintf('maps must be a finite %d x %d x C numeric array (N2 x N1 x C); %d of its values are not finite', ...
+                           N2, N1, bad));
     end
     maps = double(maps);
     C = size(maps, 3);
@@ -287,6 +295,13 @@ function n = grid_size(n)
   n = double(n);
 end
 
+function t = class_text(x)
+  t = class(x);
+  if issparse(x)
+    t = ['sparse ' t];
+  end
+end
+
 function t = size_text(x)
   t = sprintf('%d x ', size(x));
   t = t(1:end-3);
@@ -365,7 +380,7 @@ end
 function check_data(x, name)
   if ~(isa(x, 'double') || isa(x, 'single')) || issparse(x)
     error('gaussgrid:nufft2_operator:data', ...
-          'nufft2_operator: %s takes a full double or single array, got %s', name, class(x));
+          'nufft2_operator: %s takes a full double or single array, got %s', name, class_text(x));
   end
 end
 

@@ -113,6 +113,7 @@ assert(isequal(size(F.image(x(:), 2)), [N2, N1, 2]));
 
 % Refusals: every error carries gaussgrid:nufft2_operator:<kind>.
 p3 = [0.5; -1; 1.5];
+infinite = ones(8, 8, 2);  infinite(3, 5, 2) = Inf;
 M = nufft2_operator(p3, p3, 8, 8);
 Mm = nufft2_operator(p3, p3, 8, 8, 'maps', ones(8, 8, 2));
 refusals = {
@@ -139,7 +140,8 @@ refusals = {
   'complex weights',     @() nufft2_operator(p3, p3, 8, 8, [], 1i * [1 1 1]),      'weights'
   'maps 8 x 3',          @() nufft2_operator(p3, p3, 8, 8, 'maps', ones(8, 3)),    'maps'
   'maps 4-D',            @() nufft2_operator(p3, p3, 8, 8, 'maps', ones(8, 8, 2, 2)), 'maps'
-  'maps with Inf',       @() nufft2_operator(p3, p3, 8, 8, 'maps', [Inf, ones(1, 63)]), 'maps'
+  'maps with Inf',       @() nufft2_operator(p3, p3, 8, 8, 'maps', infinite),      'maps'
+  'maps of text',        @() nufft2_operator(p3, p3, 8, 8, 'maps', repmat('a', 8, 8)), 'maps'
   'maps as cell',        @() nufft2_operator(p3, p3, 8, 8, 'maps', {ones(8)}),     'maps'
   'unknown option',      @() nufft2_operator(p3, p3, 8, 8, 'map', ones(8)),        'option'
   'option twice',        @() nufft2_operator(p3, p3, 8, 8, 1e-6, 'tol', 1e-6),     'option'
