@@ -5,15 +5,18 @@ function bench_recon(threads, quick, outfile, fft_threads, forms)
 %
 %   A 256 x 256 golden-angle radial reconstruction (512 samples a spoke,
 %   |k| ramp density weights) with 1 coil and with 8 coils (SENSE maps),
-%   K = 2e5 and 1e6 points, 20 iterations of pcg on nufft2_operator's
-%   normal equations, the Toeplitz form against the gridding form, at the
-%   default tol (pcg tol 1e-10, which 20 iterations do not reach).  Prints one markdown row per case: the kernel's cost
-%   (what making the operator costs beyond the gridding form's), the time
-%   per CG iteration, one application of A.normal and its ratio to the
-%   gridding form, and the residual after 20 iterations.  Then times ways
-%   of applying the Toeplitz form to one array (and to 8) that were tried
-%   against the one nufft2_operator uses.  The residual histories go to
-%   outfile (Octave text format) for bench_recon_plot.
+%   K = 2e5 and 1e6 points, on nufft2_operator's normal equations at the
+%   default tol, the Toeplitz form against the gridding form: 20
+%   iterations of pcg (tol 1e-10, which they do not reach) and 20 of a
+%   plain CG loop without pcg's checks.  Prints one markdown row per case:
+%   the kernel's cost (what making the operator costs beyond the gridding
+%   form's), the time per iteration of either loop, one application of
+%   A.normal and its ratio to the gridding form, and the residuals after
+%   20 iterations.  Then times ways of applying the Toeplitz form to one
+%   array (and to 8) that were tried against the one nufft2_operator
+%   uses, and the kernel against one gridding application.  The pcg
+%   residual histories go to outfile (Octave text format) for
+%   bench_recon_plot.
 %
 %   The thread count of the modules and of the host's BLAS comes from
 %   OMP_NUM_THREADS / OPENBLAS_NUM_THREADS (each count runs in its own
@@ -54,8 +57,9 @@ function bench_recon(threads, quick, outfile, fft_threads, forms)
   end
 
   history = struct('form', {}, 'coils', {}, 'K', {}, 'threads', {}, 'seconds', {}, 'residual', {});
-  printf('| threads: modules / FFT / BLAS | coils | K | form | kernel (s) | per CG iteration (ms) | A.normal (ms) | vs gridding | residual after %d |\n', iterations);
-  printf('|---|---|---|---|---|---|---|---|---|\n');
+  printf(['| threads: modules / FFT / BLAS | coils | K | form | kernel (s) | per pcg iteration (ms) ', ...
+          '| per plain CG iteration (ms) | A.normal (ms) | vs gridding | residual after %d: pcg | plain CG |\n'], iterations);
+  printf('|---|---|---|---|---|---|---|---|---|---|---|\n');
   for K = counts
     spokes = round(K / per_spoke);
     angle = (0:spokes-1) * pi * (sqrt(5) - 1) / 2;
@@ -84,15 +88,18 @@ function bench_recon(threads, quick, outfile, fft_threads, forms)
         tic;
         [x, flag, relres, its, resvec] = pcg(A.normal, b, 1e-10, iterations);
         solve = toc;
+        tic;
+        [~, plain_relres] = plain_cg(A.normal, b, iterations);
+        plain = toc;
         made.([form{1} '_apply']) = median(apply);
         kernel = 0;
         if strcmp(form{1}, 'toeplitz')
           kernel = made.toeplitz - made.gridding;
         end
         ratio = made.([form{1} '_apply']) / made.gridding_apply;
-        printf('| %s | %d | %.0e | %s | %.3f | %.1f | %.1f | %.3f | %.1e |\n', setting, C, ...
-               numel(xi1), form{1}, kernel, 1e3 * solve / iterations, ...
-               1e3 * made.([form{1} '_apply']), ratio, relres);
+        printf('| %s | %d | %.0e | %s | %.3f | %.1f | %.1f | %.1f | %.3f | %.1e | %.1e |\n', setting, C, ...
+               numel(xi1), form{1}, kernel, 1e3 * solve / iterations, 1e3 * plain / iterations, ...
+               1e3 * made.([form{1} '_apply']), ratio, relres, plain_relres);
         step = solve / numel(resvec);
         history(end + 1) = struct('form', form{1}, 'coils', C, 'K', numel(xi1), ...
                                   'threads', max(threads, fft_threads), ...
@@ -107,6 +114,26 @@ function bench_recon(threads, quick, outfile, fft_threads, forms)
     variants(N, fft_threads);
     break_even(N, [1e3 1e4 2e5]);
   end
+end
+
+% Conjugate gradients without pcg's checks and bookkeeping, from x = 0:
+% one application of A a step; returns the relative residual.
+function [x, relres] = plain_cg(A, b, iterations)
+  x = zeros(size(b));
+  r = b;
+  p = r;
+  rr = real(r' * r);
+  start = sqrt(rr);
+  for k = 1:iterations
+    Ap = A(p);
+    alpha = rr / real(p' * Ap);
+    x = x + alpha * p;
+    r = r - alpha * Ap;
+    next = real(r' * r);
+    p = r + (next / rr) * p;
+    rr = next;
+  end
+  relres = sqrt(rr) / start;
 end
 
 % The kernel's cost against one application of the gridding form, for
