@@ -4,8 +4,8 @@
 %
 % The image x (N x N) is seen by C coils with smooth sensitivities S(:,:,c);
 % coil c measures y(:, c) = A (S(:,:,c) .* x) at the K radial points.  With
-% the density weights W (about the distance of a point from the origin,
-% which evens out the crowding of the spokes near the centre), the
+% the density weights W (nufft2_density: about the distance of a point from
+% the origin, which evens out the crowding of the spokes near the centre), the
 % reconstruction solves
 %     sum_c conj(S_c) .* A' W A (S_c .* x) = sum_c conj(S_c) .* A' W y_c
 % by pcg.  Given the maps, nufft2_operator builds both sides: A.rhs(y) is
@@ -23,8 +23,10 @@ angle = (0:spokes-1) * pi * (sqrt(5) - 1) / 2;
 r = ((0:per_spoke-1) - per_spoke / 2 + 0.5) / per_spoke * N;   % |r| < N/2
 xi1 = r(:) * cos(angle);  xi2 = r(:) * sin(angle);
 xi1 = xi1(:);  xi2 = xi2(:);  K = numel(xi1);
-weights = abs(r(:)) * ones(1, spokes);
-weights = weights(:) / max(weights(:));
+% Density weights by nufft2_density's iteration; on these spokes they
+% follow the |k| ramp, abs(r(:)) * ones(1, spokes) up to a scale, which
+% works as well here.
+weights = nufft2_density(xi1, xi2, N, N);
 
 % A phantom of disks, and coil sensitivities peaking at four sides.
 [cols, rows] = meshgrid(((1:N) - N/2 - 1) / N);

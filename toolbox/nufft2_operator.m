@@ -173,18 +173,16 @@ function A = nufft2_operator(xi1, xi2, N1, N2, varargin)
   end
   C = [];
   if ~isempty(maps)
+    expected = sprintf('maps must be a finite %d x %d x C numeric array (N2 x N1 x C)', N2, N1);
     if ~isnumeric(maps) || issparse(maps)
-      fail('maps', sprintf('maps must be a finite %d x %d x C numeric array (N2 x N1 x C), got %s', ...
-                           N2, N1, class_text(maps)));
+      fail('maps', [expected ', got ' class_text(maps)]);
     end
     if ndims(maps) > 3 || size(maps, 1) ~= N2 || size(maps, 2) ~= N1
-      fail('maps', sprintf('maps must be a finite %d x %d x C numeric array (N2 x N1 x C), got %s', ...
-                           N2, N1, size_text(maps)));
+      fail('maps', [expected ', got ' size_text(maps)]);
     end
     bad = nnz(~isfinite(maps));
     if bad
-      fail('maps', sprintf('maps must be a finite %d x %d x C numeric array (N2 x N1 x C); %d of its values are not finite', ...
-                           N2, N1, bad));
+      fail('maps', sprintf('%s; %d of its values are not finite', expected, bad));
     end
     maps = double(maps);
     C = size(maps, 3);
@@ -323,7 +321,8 @@ function lambda = toeplitz_eigenvalues(op)
   end
   % t(d2, d1) for d2 = -N2..N2-1 and d1 = -N1..N1-1, the zero shift at
   % (N2+1, N1+1); ifftshift moves it to (1, 1), the circulant's first column.
-  t = (4 * N1 * N2) * nufft2_adjoint(2 * op.xi1, 2 * op.xi2, w, 2 * N1, 2 * N2, op.args{:});
+  t = (4 * N1 * N2) ...
+      * nufft2_adjoint(2 * op.xi1, 2 * op.xi2, w, 2 * N1, 2 * N2, op.args{:});
   lambda = real(fft2(ifftshift(t))).' / (4 * N1 * N2);
 end
 
