@@ -623,6 +623,15 @@ end
 %! assert (isequal (A.normal (v), B.normal (v)));
 %! assert (A.tol, 1e-9);  assert (B.weights, w);
 
+%!test
+%! ## Single positions are taken as their exact double values, in both forms.
+%! s1 = single (xi1);  s2 = single (xi2);  v = randn (N1 * N2, 1);
+%! for form = {"toeplitz", "gridding"}
+%!   A = nufft2_operator (s1, s2, N1, N2, "normal", form{1});
+%!   B = nufft2_operator (double (s1), double (s2), N1, N2, "normal", form{1});
+%!   assert (isequal (A.normal (v), B.normal (v)));
+%! end
+
 %!error <xi1 and xi2 must be real, finite> nufft2_operator ([1 NaN], [1 2], 4, 4)
 %!error <N1 and N2 must be positive integers> nufft2_operator (1:3, 1:3, 4.5, 4)
 %!error <unknown option 'map'> nufft2_operator (1:3, 1:3, 4, 4, "map", ones (4))
