@@ -456,7 +456,7 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   T *im = planes == 2 && re != nullptr ? re + planeRoom / sizeof(T) : nullptr;
   T *E = mem.zeroed<T>(static_cast<std::size_t>(Elead) * L);
   double **rows = mem.zeroed<double *>(static_cast<std::size_t>(L));
-  T *scratch = mem.zeroed<T>(static_cast<std::size_t>(Elead + slack) * threads);
+  T *scratch = mem.zeroed<T>(static_cast<std::size_t>(2 * Elead + slack) * threads);
   BandSplit split;
   if (re == nullptr || E == nullptr || rows == nullptr || scratch == nullptr ||
       !split.init(threads, cols, L, width, mem))
@@ -524,7 +524,7 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
     gg::threads::profile::name("spread");
     for (int r = 0; r < split.runs(); ++r) claimed[r].store(0, std::memory_order_relaxed);
     gg::threads::run(threads, [&](int part, int parts) {
-      T *fa = scratch + static_cast<std::size_t>(Elead + slack) * part;
+      T *fa = scratch + static_cast<std::size_t>(2 * Elead + slack) * part;
       const int runs = split.runs(), perPart = runs / parts;
       // This part's own runs first, in order; then, from the last one back,
       // the runs of the other parts that they have not yet begun.
