@@ -33,6 +33,12 @@
 #include "common/threads.h"
 #include "forward/interp.h"
 
+#if !defined(GAUSSGRID_STAGE_TIMING)
+int main() {
+  std::fprintf(stderr, "bench_threads: not a GAUSSGRID_STAGE_TIMING build\n");
+  return 1;
+}
+#else
 namespace {
 
 namespace profile = gg::threads::profile;
@@ -198,15 +204,6 @@ int main(int argc, char **argv) {
     else if (std::strcmp(argv[i], "--summary") == 0) gSummary = true;
     else if (std::strcmp(argv[i], "--threads") == 0 && i + 1 < argc) counts = parseCounts(argv[++i]);
   }
-  if (profile::count() == 0) {
-    profile::start();
-    gg::threads::run(1, [](int, int) {});
-    profile::stop();
-    if (profile::count() == 0) {
-      std::fprintf(stderr, "bench_threads: not a GAUSSGRID_STAGE_TIMING build\n");
-      return 1;
-    }
-  }
   const int all = gg::threads::available();
   if (counts.empty()) {
     for (int t : {1, 2, 4, 8})
@@ -263,3 +260,4 @@ int main(int argc, char **argv) {
   gg::threads::setCount(0);
   return 0;
 }
+#endif
