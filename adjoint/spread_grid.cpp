@@ -225,14 +225,26 @@ constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 constexpr std::size_t kChunk = std::size_t{1} << 17;
 constexpr std::size_t kChunkPerThread = std::size_t{1} << 15;
 // With threads, the columns are cut into about this many fine bands per
-// thread, and the fine bands into kRunsPerThread runs per thread carrying
-// about equal work; a thread takes the next run not yet taken, again and
-// again, and spreads it in bands of at most `width` columns.  Runs taken
-// as threads come free keep the threads busy when some of them are slowed
-// (a shared machine, cores far from the memory they write); more runs
-// cost more samples whose window crosses a run's edge.
+// thread, and the fine bands into runs carrying about equal work: up to
+// kRunsPerThread per thread, as long as a run keeps about two windows'
+// width of columns, and never fewer than one per thread.  Each thread
+// spreads its own runs first, then takes those of other threads that they
+// have not begun, each in bands of at most `width` columns.  Runs taken as
+// threads come free keep the threads busy when some of them are slowed (a
+// shared machine, cores far from the memory they write); more runs cost
+// more samples whose window crosses a run's edge (a window crosses the
+// edge of a run of c columns with odds (L - 1) / c).
 constexpr std::int32_t kFinePerThread = 8;
 constexpr int kRunsPerThread = 2;
+
+// Runs for `threads` threads over `cols` columns and windows of L.
+int runsFor(int threads, std::int32_t cols, std::int32_t L) {
+  if (threads <= 1) return 1;
+  const std::int64_t fit = cols / (2 * static_cast<std::int64_t>(L));
+  const std::int64_t most = static_cast<std::int64_t>(threads) * kRunsPerThread;
+  const std::int64_t runs = fit < most ? fit : most;
+  return runs > threads ? static_cast<int>(runs) : threads;
+}
 
 // The split of the samples into bands of padded columns, one chunk of
 // samples at a time, each chunk cut into one part per thread.  count()
@@ -247,7 +259,7 @@ class BandSplit {
   bool init(int threads, std::int32_t cols, std::int32_t L, std::int32_t width,
             Allocations &mem) {
     threads_ = threads;
-    runs_ = threads > 1 ? threads * kRunsPerThread : 1;
+    runs_ = runsFor(threads, cols, L);
     cols_ = cols;
     L_ = L;
     width_ = width;
@@ -525,25 +537,30 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
     for (int r = 0; r < split.runs(); ++r) claimed[r].store(0, std::memory_order_relaxed);
     gg::threads::run(threads, [&](int part, int parts) {
       T *fa = scratch + static_cast<std::size_t>(2 * Elead + slack) * part;
-      const int runs = split.runs(), perPart = runs / parts;
-      // This part's own runs first, in order; then, from the last one back,
-      // the runs of the other parts that they have not yet begun.
-      for (int i = 0; i < runs; ++i) {
-        const int home = i / perPart, j = i % perPart;
-        const int r = ((part + home) % parts) * perPart + (home == 0 ? j : perPart - 1 - j);
-        if (claimed[r].exchange(1, std::memory_order_relaxed) != 0) continue;
-        owner[r] = part;
-        const std::int32_t first = split.firstBand(r), last = split.firstBand(r + 1);
-        if (first == last) continue;
-        if (k0 == 0) {
-          const std::int32_t c0 = split.columnLo(first), c1 = split.columnHi(last - 1);
-          const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(stride) * (c1 - c0);
-          std::memset(re + c0 * stride, 0, bytes);
-          if (im != nullptr) std::memset(im + c0 * stride, 0, bytes);
+      // Part q's own runs are an equal share of them, in order.  This part
+      // takes its own first, in order; then, from the last one back, those
+      // of the parts after it that they have not yet begun.
+      const std::size_t runs = static_cast<std::size_t>(split.runs());
+      for (int h = 0; h < parts; ++h) {
+        const int q = (part + h) % parts;
+        const int lo = static_cast<int>(share(runs, q, parts));
+        const int hi = static_cast<int>(share(runs, q + 1, parts));
+        for (int j = 0; j < hi - lo; ++j) {
+          const int r = h == 0 ? lo + j : hi - 1 - j;
+          if (claimed[r].exchange(1, std::memory_order_relaxed) != 0) continue;
+          owner[r] = part;
+          const std::int32_t first = split.firstBand(r), last = split.firstBand(r + 1);
+          if (first == last) continue;
+          if (k0 == 0) {
+            const std::int32_t c0 = split.columnLo(first), c1 = split.columnHi(last - 1);
+            const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(stride) * (c1 - c0);
+            std::memset(re + c0 * stride, 0, bytes);
+            if (im != nullptr) std::memset(im + c0 * stride, 0, bytes);
+          }
+          for (std::int32_t b = first; b < last; ++b)
+            kernel(plan, placed + split.start(b), split.start(b + 1) - split.start(b),
+                   split.columnLo(b), split.columnHi(b), fa);
         }
-        for (std::int32_t b = first; b < last; ++b)
-          kernel(plan, placed + split.start(b), split.start(b + 1) - split.start(b),
-                 split.columnLo(b), split.columnHi(b), fa);
       }
       gg::threads::profile::lap(part, "window");
       if (n1 > 0) countChunk(k1, n1, part, parts);
