@@ -1,4 +1,6 @@
-// Dispatch of the spreading kernels to the path of this process.
+// Dispatch of the spreading kernels: the call's path picks a unit's table,
+// whose window loop the frame (spread_grid.h) runs; the reference kernels
+// run on the scalar path.
 #include "adjoint/spread.h"
 
 #include "adjoint/spread_grid.h"
@@ -8,78 +10,37 @@
 namespace gg {
 namespace {
 
-const detail::SpreadKernels *kernelsOf(simd::Path p) {
+const detail::SpreadKernels *kernelsOf(const KernelOptions &o) {
   static const simd::UnitTables<detail::SpreadKernels> tables = GG_UNIT_TABLES(detail::kSpread);
-  return simd::tableFor(p, tables);
+  return simd::tableFor(o.path.value_or(simd::active(simd::Family::spread)), tables);
 }
 
 }  // namespace
 
 // The reference kernels compute the factors themselves: the same ones.
-bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-           const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
-           double *outRe, double *outIm, const void *factors) {
-  const detail::SpreadKernels *k = kernelsOf(path);
-  if (k == nullptr) return ref::Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f64,
-                                factors);
+bool Uproj(const Geometry &g, ConstPlanes d, Planes out, const KernelOptions &o) {
+  const detail::SpreadKernels *k = kernelsOf(o);
+  if (k == nullptr)
+    return ref::Uproj(g.M, g.N, g.w, g.K, g.x2, g.x1, g.tau, d.re, d.im, out.re, out.im);
+  return detail::spreading::run(g.M, g.N, g.w, g.K, g.x2, g.x1, g.tau, d.re, d.im, out.re,
+                                out.im, k->f64, o.factors);
 }
 
-bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
-                       std::int32_t K, const double *xr, const double *xc, double tau,
-                       const double *dRe, const double *dIm, double *outRe, double *outIm,
-                       const void *factors) {
-  const detail::SpreadKernels *k = kernelsOf(path);
-  if (k == nullptr) return ref::Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm);
-  return detail::spreading::run(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, k->f32,
-                                factors);
-}
-
-bool Uproj(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-           const double *xr, const double *xc, double tau, const double *dRe, const double *dIm,
-           double *outRe, double *outIm) {
-  return Uproj(path, M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, nullptr);
-}
-
-bool Uproj_single_prec(simd::Path path, std::int32_t M, std::int32_t N, std::int32_t w,
-                       std::int32_t K, const double *xr, const double *xc, double tau,
-                       const double *dRe, const double *dIm, double *outRe, double *outIm) {
-  return Uproj_single_prec(path, M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, nullptr);
+bool Uproj_single_prec(const Geometry &g, ConstPlanes d, Planes out, const KernelOptions &o) {
+  const detail::SpreadKernels *k = kernelsOf(o);
+  if (k == nullptr)
+    return ref::Uproj_single_prec(g.M, g.N, g.w, g.K, g.x2, g.x1, g.tau, d.re, d.im, out.re,
+                                  out.im);
+  return detail::spreading::run(g.M, g.N, g.w, g.K, g.x2, g.x1, g.tau, d.re, d.im, out.re,
+                                out.im, k->f32, o.factors);
 }
 
 std::size_t UprojFactorBytes(std::int32_t K, bool single) {
   return detail::spreading::factorBytes(K, single);
 }
 
-void UprojFactors(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-                  const double *xr, const double *xc, double tau, bool single, void *factors) {
-  detail::spreading::fillFactors(M, N, w, K, xr, xc, tau, single, factors);
-}
-
-bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
-           const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-           double *outIm, const void *factors) {
-  return Uproj(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm, outRe,
-               outIm, factors);
-}
-
-bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-                       const double *xr, const double *xc, double tau, const double *dRe,
-                       const double *dIm, double *outRe, double *outIm, const void *factors) {
-  return Uproj_single_prec(simd::active(simd::Family::spread), M, N, w, K, xr, xc, tau, dRe, dIm,
-                           outRe, outIm, factors);
-}
-
-bool Uproj(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, const double *xr,
-           const double *xc, double tau, const double *dRe, const double *dIm, double *outRe,
-           double *outIm) {
-  return Uproj(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, nullptr);
-}
-
-bool Uproj_single_prec(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K,
-                       const double *xr, const double *xc, double tau, const double *dRe,
-                       const double *dIm, double *outRe, double *outIm) {
-  return Uproj_single_prec(M, N, w, K, xr, xc, tau, dRe, dIm, outRe, outIm, nullptr);
+void UprojFactors(const Geometry &g, bool single, void *factors) {
+  detail::spreading::fillFactors(g.M, g.N, g.w, g.K, g.x2, g.x1, g.tau, single, factors);
 }
 
 }  // namespace gg

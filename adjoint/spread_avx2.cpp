@@ -1,8 +1,10 @@
-// avx2 unit of the spreading kernels: the shared window loop on 256-bit
-// vectors, four double or eight float window rows each.
+// The avx2 unit of the spreading kernels: the family's window loop
+// (adjoint/spread_window.h) compiled for the lanes of simd/lanes_avx2.h,
+// 256-bit vectors of four doubles or eight floats.  It defines the unit's
+// table alone (tests/check_kernels.sh).
 #if defined(__x86_64__)
 #include "simd/lanes_avx2.h"
-// (after the lanes, whose target it takes)
+// The lanes first: the family's code takes their target attribute.
 #include "adjoint/spread_window.h"
 
 namespace gg::detail {

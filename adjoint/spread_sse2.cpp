@@ -1,11 +1,13 @@
-// sse2 unit of the spreading kernels: the shared window loop on 128-bit
-// vectors (two double or four float window rows per vector).
+// The sse2 unit of the spreading kernels: the family's window loop
+// (adjoint/spread_window.h) compiled for the lanes of simd/lanes_sse2.h,
+// 128-bit vectors of two doubles or four floats.  It defines the unit's
+// table alone (tests/check_kernels.sh).
 #if defined(__x86_64__)
 #include "simd/lanes_sse2.h"
-// The lanes first: the window loop is compiled for them.
+// The lanes first: the family's code takes their target attribute.
 #include "adjoint/spread_window.h"
 
 namespace gg::detail {
 const SpreadKernels kSpreadSse2 = spreadKernels<simd::Sse2F64, simd::Sse2F32>();
-}
+}  // namespace gg::detail
 #endif

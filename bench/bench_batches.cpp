@@ -82,12 +82,12 @@ int main(int argc, char **argv) {
   });
   std::vector<double> oRe(gRe.size()), oIm(gRe.size());
   const double spread = medianSeconds(runs, [&] {
-    gg::Uproj(M, W, kp.w, K, x2.data(), x1.data(), kp.tau, dRe.data(), dIm.data(), oRe.data(),
-              oIm.data());
+    gg::Uproj({M, W, kp.w, K, x1.data(), x2.data(), kp.tau}, {dRe.data(), dIm.data()},
+              {oRe.data(), oIm.data()});
   });
   const double spreadEmpty = medianSeconds(runs, [&] {
-    gg::Uproj(M, W, kp.w, 0, x2.data(), x1.data(), kp.tau, dRe.data(), dIm.data(), oRe.data(),
-              oIm.data());
+    gg::Uproj({M, W, kp.w, 0, x1.data(), x2.data(), kp.tau}, {dRe.data(), dIm.data()},
+              {oRe.data(), oIm.data()});
   });
   // The forward transform interpolates in the order of its sort key
   // (xi1 less whole half periods).
@@ -106,12 +106,12 @@ int main(int argc, char **argv) {
     x2.swap(s2);
   }
   const double interp = medianSeconds(runs, [&] {
-    gg::Vproj(M, W, kp.w, K, x2.data(), x1.data(), kp.tau, gRe.data(), gIm.data(), tRe.data(),
-              tIm.data());
+    gg::Vproj({M, W, kp.w, K, x1.data(), x2.data(), kp.tau}, {gRe.data(), gIm.data()},
+              {tRe.data(), tIm.data()});
   });
   const double interpEmpty = medianSeconds(runs, [&] {
-    gg::Vproj(M, W, kp.w, 0, x2.data(), x1.data(), kp.tau, gRe.data(), gIm.data(), tRe.data(),
-              tIm.data());
+    gg::Vproj({M, W, kp.w, 0, x1.data(), x2.data(), kp.tau}, {gRe.data(), gIm.data()},
+              {tRe.data(), tIm.data()});
   });
 
   // Shared: reduction (and sort, forward), per-point factors.  Per column:

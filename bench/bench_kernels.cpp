@@ -335,13 +335,15 @@ void benchTransforms(Results &res, const Options &o) {
                  },
                  [=](Path p) -> std::function<void()> {
                    return [=] {
-                     single ? gg::Uproj_single_prec(p, M, N, w, K, xrA, xcA, tau, dRe, dIm, or_, oi)
-                            : gg::Uproj(p, M, N, w, K, xrA, xcA, tau, dRe, dIm, or_, oi);
+                     const gg::Geometry g{M, N, w, K, xcA, xrA, tau};
+                     single ? gg::Uproj_single_prec(g, {dRe, dIm}, {or_, oi}, {p})
+                            : gg::Uproj(g, {dRe, dIm}, {or_, oi}, {p});
                    };
                  },
                  [=] {
-                   single ? gg::Uproj_single_prec(M, N, w, K, xrA, xcA, tau, dRe, dIm, or_, oi)
-                          : gg::Uproj(M, N, w, K, xrA, xcA, tau, dRe, dIm, or_, oi);
+                   const gg::Geometry g{M, N, w, K, xcA, xrA, tau};
+                   single ? gg::Uproj_single_prec(g, {dRe, dIm}, {or_, oi})
+                          : gg::Uproj(g, {dRe, dIm}, {or_, oi});
                  }),
              gridHash);
 
@@ -355,13 +357,15 @@ void benchTransforms(Results &res, const Options &o) {
                  },
                  [=](Path p) -> std::function<void()> {
                    return [=] {
-                     single ? gg::Vproj_single_precision(p, M, N, w, K, xrF, xcF, tau, gRe, gIm, tr, ti)
-                            : gg::Vproj(p, M, N, w, K, xrF, xcF, tau, gRe, gIm, tr, ti);
+                     const gg::Geometry g{M, N, w, K, xcF, xrF, tau};
+                     single ? gg::Vproj_single_precision(g, {gRe, gIm}, {tr, ti}, {p})
+                            : gg::Vproj(g, {gRe, gIm}, {tr, ti}, {p});
                    };
                  },
                  [=] {
-                   single ? gg::Vproj_single_precision(M, N, w, K, xrF, xcF, tau, gRe, gIm, tr, ti)
-                          : gg::Vproj(M, N, w, K, xrF, xcF, tau, gRe, gIm, tr, ti);
+                   const gg::Geometry g{M, N, w, K, xcF, xrF, tau};
+                   single ? gg::Vproj_single_precision(g, {gRe, gIm}, {tr, ti})
+                          : gg::Vproj(g, {gRe, gIm}, {tr, ti});
                  }),
              pointHash);
   }
@@ -403,9 +407,9 @@ void benchTruncated(Results &res, const Options &o, std::int32_t mA, std::int32_
   std::vector<Variant> v = pathVariants(
       o, [=] { gg::ref::TruncatedProduct(mA, mB, L, a, b, c); },
       [=](Path p) -> std::function<void()> {
-        return [=] { gg::TruncatedProduct(p, mA, mB, L, a, b, c); };
+        return [=] { gg::TruncatedProduct({mA, mB, L, a, b, c}, {p}); };
       },
-      [=] { gg::TruncatedProduct(mA, mB, L, a, b, c); });
+      [=] { gg::TruncatedProduct({mA, mB, L, a, b, c}); });
 #if defined(GAUSSGRID_BENCH_OPENBLAS)
   const int nb = baselineThreads(o);
   v.push_back({baselineVariant(), [=] {
@@ -435,9 +439,11 @@ void benchPaired(Results &res, const Options &o, std::int32_t n) {
   std::vector<Variant> v = pathVariants(
       o, [=] { gg::ref::PairedProducts(mA, mB, mP, L, a, b, p, wp, cr, ci, x, yr, yi); },
       [=](Path path) -> std::function<void()> {
-        return [=] { gg::PairedProducts(path, mA, mB, mP, L, a, b, p, wp, cr, ci, x, yr, yi); };
+        return [=] {
+          gg::PairedProducts({mA, mB, mP, L, a, b, p, wp, cr, ci, x, yr, yi}, {path});
+        };
       },
-      [=] { gg::PairedProducts(mA, mB, mP, L, a, b, p, wp, cr, ci, x, yr, yi); });
+      [=] { gg::PairedProducts({mA, mB, mP, L, a, b, p, wp, cr, ci, x, yr, yi}); });
 #if defined(GAUSSGRID_BENCH_OPENBLAS)
   // The host's A*(P.*w) and B*(P.*w): the scaled P, then two products.
   const int nb = baselineThreads(o);
@@ -469,8 +475,8 @@ void benchLegendre(Results &res, const Options &o, std::int32_t m, std::int32_t 
   double *t = T.data();
   std::vector<Variant> v = pathVariants(
       o, [=] { gg::ref::LegendreTable(m, L, xp, t); },
-      [=](Path p) -> std::function<void()> { return [=] { gg::LegendreTable(p, m, L, xp, t); }; },
-      [=] { gg::LegendreTable(m, L, xp, t); });
+      [=](Path p) -> std::function<void()> { return [=] { gg::LegendreTable({m, L, xp, t}, {p}); }; },
+      [=] { gg::LegendreTable({m, L, xp, t}); });
   const int nb = baselineThreads(o);
   v.push_back({baselineVariant(), [=] { storeLoop(t, out, nb); }, false, nb});
   timeCase(res, o, "dense", "LegendreTable",

@@ -109,8 +109,8 @@ int main(int argc, char **argv) {
     for (std::size_t i = 0; i < counts.size(); ++i) {
       gg::threads::setCount(counts[i]);
       const Times t = timeRuns(runs, [&] {
-        gg::Uproj(M, N, kp.w, K, xr.data(), xc.data(), kp.tau, re.data(), im.data(), oRe.data(),
-                  oIm.data());
+        gg::Uproj({M, N, kp.w, K, xc.data(), xr.data(), kp.tau}, {re.data(), im.data()},
+                  {oRe.data(), oIm.data()});
       });
       if (i == 0) one = t.min;
       std::printf("| %d | %d | %.1f ms | %.1f ms | %.2fx | %.2fx |\n", n, counts[i], t.min * 1e3,

@@ -31,6 +31,28 @@ if(CMAKE_CROSSCOMPILING AND CMAKE_SYSTEM_NAME STREQUAL "Windows" AND CMAKE_CROSS
   set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_COMMAND} -E env ${_gg_wine_env} ${CMAKE_CROSSCOMPILING_EMULATOR})
 endif()
 
+# The vector units (simd/units.h, one row "X(arg, id, Name, arch)" each):
+#   GAUSSGRID_UNITS            their ids, in the list's order
+#   GAUSSGRID_UNITS_<arch>     those of one architecture
+#   GAUSSGRID_UNIT_ARCH_<id>   each unit's architecture
+set(GAUSSGRID_UNITS "")
+set(GAUSSGRID_UNITS_x86_64 "")
+set(GAUSSGRID_UNITS_aarch64 "")
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/simd/units.h)
+file(READ ${PROJECT_SOURCE_DIR}/simd/units.h _gg_units_text)
+string(REGEX MATCHALL "\n *X\\(arg, [a-z0-9]+, [A-Za-z0-9]+, [a-z0-9_]+\\)" _gg_unit_rows "${_gg_units_text}")
+foreach(row IN LISTS _gg_unit_rows)
+  string(REGEX REPLACE "^\n *X\\(arg, ([a-z0-9]+), [A-Za-z0-9]+, ([a-z0-9_]+)\\)$" "\\1;\\2" fields "${row}")
+  list(GET fields 0 id)
+  list(GET fields 1 arch)
+  list(APPEND GAUSSGRID_UNITS ${id})
+  list(APPEND GAUSSGRID_UNITS_${arch} ${id})
+  set(GAUSSGRID_UNIT_ARCH_${id} ${arch})
+endforeach()
+if(NOT GAUSSGRID_UNITS)
+  message(FATAL_ERROR "simd/units.h: no rows of vector units found")
+endif()
+
 # Reads cmake/modules.txt into
 #   GAUSSGRID_MODULES          the module names, in the manifest's order
 #   GAUSSGRID_ENTRY_<name>     each module's entry source
@@ -66,11 +88,32 @@ foreach(line IN LISTS _gg_lines)
   elseif(NOT key MATCHES "^(any|x86_64|aarch64)$")
     message(FATAL_ERROR "cmake/modules.txt: unknown architecture '${key}' for ${source}")
   else()
+    # A per-unit file is compiled for its unit's architecture alone.
+    if(source MATCHES "_([a-z0-9]+)\\.cpp$")
+      set(unit ${CMAKE_MATCH_1})
+      if(unit IN_LIST GAUSSGRID_UNITS AND NOT key STREQUAL GAUSSGRID_UNIT_ARCH_${unit})
+        message(FATAL_ERROR "cmake/modules.txt: ${source} is a ${unit} file, and simd/units.h "
+                            "compiles ${unit} for ${GAUSSGRID_UNIT_ARCH_${unit}}, not ${key}")
+      endif()
+    endif()
     list(APPEND GAUSSGRID_KERNELS_${key} ${source})
     if(key STREQUAL "any" OR key STREQUAL GAUSSGRID_ARCH)
       list(APPEND GAUSSGRID_KERNEL_SOURCES ${source})
     endif()
   endif()
+endforeach()
+
+# Every unit has as many per-unit files as every other, one per family.
+set(_gg_unit_files "")
+foreach(id IN LISTS GAUSSGRID_UNITS)
+  set(files ${GAUSSGRID_ALL_SOURCES})
+  list(FILTER files INCLUDE REGEX "_${id}\\.cpp$")
+  list(LENGTH files count)
+  if(count EQUAL 0 OR (_gg_unit_files AND NOT count EQUAL _gg_unit_files))
+    message(FATAL_ERROR "cmake/modules.txt lists ${count} per-unit files of ${id}, "
+                        "the other units ${_gg_unit_files}")
+  endif()
+  set(_gg_unit_files ${count})
 endforeach()
 
 function(gaussgrid_sanitize target)
@@ -104,19 +147,20 @@ endif()
 # Both link the kernels, gg_kernels, and take the build's host road.
 # ROADS (an entry that calls host functions on a host road, host/road.h)
 # adds the entry on each road by name, for the tests that compare them:
-#   <name>_standin_<road>: gg_entry_<name>_<road>, road parts and fft;
-#   <name>_mex_road:       <build>/octave-road-<other>/<name>.mex, the
-#                          module on the road the build does not take.
+#   <name>_standin_<road>: gg_entry_<name>_<road>, for every road;
+#   <name>_mex_road_<road>: <build>/octave-road-<road>/<name>.mex, the
+#                          module on each road the build does not take.
 function(gaussgrid_add_module name)
   cmake_parse_arguments(ARG "ROADS" "ENTRY" "" ${ARGN})
   if(GAUSSGRID_TESTS)
     add_library(${name}_standin STATIC ${ARG_ENTRY})
-    target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name})
+    target_compile_definitions(${name}_standin PRIVATE mexFunction=gg_entry_${name}
+                               GAUSSGRID_COMMIT="${GAUSSGRID_COMMIT}")
     target_link_libraries(${name}_standin PUBLIC gg_standin gg_kernels PRIVATE gg_road)
     gaussgrid_sanitize(${name}_standin)
     set(entries ${GAUSSGRID_STANDIN_ENTRIES} ${name}_standin)
     if(ARG_ROADS)
-      foreach(road parts fft)
+      foreach(road IN LISTS GAUSSGRID_ROADS)
         add_library(${name}_standin_${road} STATIC ${ARG_ENTRY})
         target_compile_definitions(${name}_standin_${road} PRIVATE
           mexFunction=gg_entry_${name}_${road} GAUSSGRID_HOST_ROAD=${road})
@@ -131,9 +175,10 @@ function(gaussgrid_add_module name)
   if(GAUSSGRID_OCTAVE)
     gaussgrid_octave_module(${name}_mex ${name} ${ARG_ENTRY} ${GAUSSGRID_OCTAVE_DIR} ${GAUSSGRID_ROAD})
     if(ARG_ROADS)
-      gaussgrid_octave_module(${name}_mex_road ${name} ${ARG_ENTRY}
-                              ${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}
-                              ${GAUSSGRID_OTHER_ROAD})
+      foreach(road IN LISTS GAUSSGRID_OTHER_ROADS)
+        gaussgrid_octave_module(${name}_mex_road_${road} ${name} ${ARG_ENTRY}
+                                ${PROJECT_BINARY_DIR}/octave-road-${road} ${road})
+      endforeach()
     endif()
   endif()
 endfunction()
@@ -142,7 +187,8 @@ endfunction()
 function(gaussgrid_octave_module target name entry dir road)
   add_library(${target} MODULE ${entry})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${GAUSSGRID_OCTAVE_INCLUDES})
-  target_compile_definitions(${target} PRIVATE GAUSSGRID_HOST_ROAD=${road})
+  target_compile_definitions(${target} PRIVATE GAUSSGRID_HOST_ROAD=${road}
+                             GAUSSGRID_COMMIT="${GAUSSGRID_COMMIT}")
   target_link_libraries(${target} PRIVATE gg_kernels)
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
@@ -158,7 +204,8 @@ endfunction()
 #   runs the script in a fresh Octave process with the modules on the path,
 #   as test octave_<script> (or <test>), started through PREFIX if given;
 #   the test passes when Octave exits 0.  GAUSSGRID_TEST_ROAD tells the
-#   script the host road of the modules, GAUSSGRID_TEST_OTHER_ROAD_DIR where
+#   script the host road of the modules, GAUSSGRID_TEST_THREADS their
+#   threads (GAUSSGRID_THREADS_BUILT), GAUSSGRID_TEST_OTHER_ROAD_DIR where
 #   the transform modules of the other road are; ROAD runs it (as
 #   octave_<script>_road_<road> unless NAME is given) with the transform
 #   modules of that road in front of the others.
@@ -181,5 +228,5 @@ function(gaussgrid_add_octave_test script)
     COMMAND ${ARG_PREFIX} ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
       "${path} addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
   set_tests_properties(${name} PROPERTIES LABELS octave TIMEOUT 600
-    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
+    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_THREADS=${GAUSSGRID_THREADS_BUILT};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
 endfunction()

@@ -1,20 +1,16 @@
 // Choice of the vector unit.  Every kernel family with fast paths has one
-// implementation per unit, all computing the same bits; the path of each
-// family is chosen once per process from what the CPU offers (the unit
-// measured fastest for that family on CPUs that have it), or forced for
-// every family with the environment variable
-// GAUSSGRID_SIMD=scalar|sse2|avx2|avx512|neon (a path the CPU lacks falls
-// back to the family's default).  `scalar` is the reference kernels
+// implementation per unit (the units: simd/units.h), all computing the same
+// bits; the path of each family is chosen once per process from what the
+// CPU offers (the unit the choice table of simd/units.h prefers for that
+// family on this kind of CPU), or forced for every family with the
+// environment variable GAUSSGRID_SIMD=<unit> (a path the CPU lacks falls
+// back to the family's choice).  `scalar` is the reference kernels
 // themselves.
 #pragma once
 
+#include "simd/units.h"
+
 namespace gg::simd {
-
-enum class Path { scalar = 0, sse2 = 1, avx2 = 2, avx512 = 3, neon = 4 };
-constexpr Path kAllPaths[] = {Path::scalar, Path::sse2, Path::avx2, Path::avx512, Path::neon};
-
-// The kernel families, each dispatched on its own.
-enum class Family { spread, interp, dense };
 
 const char *name(Path p);
 
@@ -23,7 +19,24 @@ const char *name(Path p);
 // state the OS saves (XGETBV); neon on every aarch64 CPU.
 bool supported(Path p);
 
-// The default path of family f on this CPU.
+// What the choice of a unit looks at: the CPU's vendor identification, its
+// family number (with the extended family added, as vendors number them)
+// and which paths it supports.
+struct Cpu {
+  const char *vendor;
+  int family;
+  bool has[kPathCount];
+};
+
+// This CPU.
+const Cpu &thisCpu();
+
+// The row of kUnitChoices that applies to `cpu`, and the path it gives
+// family f there.
+const UnitChoice &choiceFor(const Cpu &cpu);
+Path preferredOn(const Cpu &cpu, Family f);
+
+// The default path of family f on this CPU: preferredOn(thisCpu(), f).
 Path preferred(Family f);
 
 // The path named by `text`, when the CPU supports it; otherwise (null,
@@ -34,25 +47,29 @@ Path choose(const char *text, Family f);
 // made once.
 Path active(Family f);
 
-// A family's kernel tables, one per vector unit; null where this
+// Why active(f) is the path it is, one line for reports: forced by
+// GAUSSGRID_SIMD, or the choice table's row and what it rests on.
+const char *reason(Family f);
+
+// The CPU's model name as it reports it ("unknown" where it does not), and
+// the paths it supports, as "scalar, sse2, avx2".
+const char *cpuModel();
+const char *cpuPaths();
+
+// A family's kernel tables, one per path; null for scalar and where this
 // architecture compiles no such unit.
 template <class Table>
 struct UnitTables {
-  const Table *sse2, *avx2, *avx512, *neon;
+  const Table *of[kPathCount];
 };
 
 // The table of path p, or null (the reference kernels) for scalar and for a
 // path this CPU cannot run.
 template <class Table>
 const Table *tableFor(Path p, const UnitTables<Table> &t) {
-  if (!supported(p)) return nullptr;
-  switch (p) {
-    case Path::sse2: return t.sse2;
-    case Path::avx2: return t.avx2;
-    case Path::avx512: return t.avx512;
-    case Path::neon: return t.neon;
-    default: return nullptr;
-  }
+  const int i = static_cast<int>(p);
+  if (!supported(p) || i < 0 || i >= kPathCount) return nullptr;
+  return t.of[i];
 }
 
 // The value of GAUSSGRID_SIMD when it is set, not empty and names no path
@@ -64,12 +81,11 @@ const char *acceptedNames();
 
 }  // namespace gg::simd
 
-// The UnitTables of the tables <prefix>Sse2, <prefix>Avx2, <prefix>Avx512,
-// <prefix>Neon, naming only those this architecture compiles.
-#if defined(__x86_64__)
-#define GG_UNIT_TABLES(prefix) {&prefix##Sse2, &prefix##Avx2, &prefix##Avx512, nullptr}
-#elif defined(__aarch64__)
-#define GG_UNIT_TABLES(prefix) {nullptr, nullptr, nullptr, &prefix##Neon}
-#else
-#define GG_UNIT_TABLES(prefix) {nullptr, nullptr, nullptr, nullptr}
-#endif
+// The per-unit tables <prefix><Name> of a family, one for each unit of
+// simd/units.h: GG_DECLARE_UNIT_TABLES(const Type kPrefix) declares them,
+// GG_UNIT_TABLES(kPrefix) is the family's UnitTables, naming only those
+// this architecture compiles.
+#define GG_UNIT_EXTERN_(decl, id, Name, arch) extern decl##Name;
+#define GG_DECLARE_UNIT_TABLES(decl) GG_UNITS(GG_UNIT_EXTERN_, decl)
+#define GG_UNIT_TABLE_(prefix, id, Name, arch) GG_ON_##arch(&prefix##Name, nullptr),
+#define GG_UNIT_TABLES(prefix) {{nullptr, GG_UNITS(GG_UNIT_TABLE_, prefix)}}

@@ -1,7 +1,10 @@
-// avx2 unit of the dense kernels: four doubles per vector.
+// The avx2 unit of the dense kernels: the family's tile and row kernels
+// (dense/dense_tiles.h) compiled for the lanes of simd/lanes_avx2.h, 256-bit
+// vectors of four doubles.  It defines the unit's table alone
+// (tests/check_kernels.sh).
 #if defined(__x86_64__)
 #include "simd/lanes_avx2.h"
-// (after the lanes, whose target it takes)
+// The lanes first: the family's code takes their target attribute.
 #include "dense/dense_tiles.h"
 
 namespace gg::detail {

@@ -57,16 +57,17 @@ inline std::int32_t ceilDiv(std::int64_t a, std::int64_t b) {
   return static_cast<std::int32_t>((a + b - 1) / b);
 }
 
-// 64-byte aligned scratch, freed on scope exit; null when allocation fails.
-class Scratch {
+// 64-byte aligned doubles on the heap, freed on scope exit; null when
+// allocation fails.
+class AlignedDoubles {
  public:
-  explicit Scratch(std::size_t doubles) {
+  explicit AlignedDoubles(std::size_t doubles) {
     const std::size_t bytes = (doubles * sizeof(double) + 63) / 64 * 64;
     p_ = static_cast<double *>(bytes ? alignedAlloc(bytes, 64) : nullptr);
   }
-  ~Scratch() { alignedFree(p_); }
-  Scratch(const Scratch &) = delete;
-  Scratch &operator=(const Scratch &) = delete;
+  ~AlignedDoubles() { alignedFree(p_); }
+  AlignedDoubles(const AlignedDoubles &) = delete;
+  AlignedDoubles &operator=(const AlignedDoubles &) = delete;
   double *get() const { return p_; }
 
  private:
@@ -440,7 +441,7 @@ constexpr std::int64_t kLegendreWorkPerThread = std::int64_t(1) << 18;
 // (nothing written) when scratch cannot be had.
 inline bool legendreTable(const RowsKernel &rows, std::int32_t m, std::int32_t L, const double *x, double *T) {
   if (L < 1 || m < 1) return true;
-  Scratch c(3 * std::size_t(L));
+  AlignedDoubles c(3 * std::size_t(L));
   if (c.get() == nullptr) return false;
   legendreCoefficients(L, c.get());
   const int nt = threads::forWork(std::int64_t(m) * L, kLegendreWorkPerThread);

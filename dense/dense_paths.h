@@ -1,12 +1,15 @@
 // The tile and row kernels of the dense kernels' vector units, one table
 // per unit (dense_<unit>.cpp).  The dispatcher (dense_kernels.cpp) picks a
 // table by path and hands its kernels to the frame (dense_blocked.h).  A
-// table exists only where its unit's file is compiled (x86-64: sse2, avx2,
-// avx512; aarch64: neon), and may be used only where simd::supported().
+// table exists only where its unit's file is compiled (the architecture
+// simd/units.h gives the unit), and may be used only where
+// simd::supported().
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "common/simd.h"
 
 namespace gg::detail {
 
@@ -45,6 +48,7 @@ struct DenseKernels {
   RowsKernel legendre;  // LegendreTable
 };
 
-extern const DenseKernels kDenseSse2, kDenseAvx2, kDenseAvx512, kDenseNeon;
+// kDense<Name> for each unit of simd/units.h.
+GG_DECLARE_UNIT_TABLES(const DenseKernels kDense)
 
 }  // namespace gg::detail

@@ -1,8 +1,10 @@
-// avx2 unit of the interpolation kernels: 256-bit vectors, four double or
-// eight float points each.
+// The avx2 unit of the interpolation kernels: the family's window sums
+// (forward/interp_sums.h) compiled for the lanes of simd/lanes_avx2.h,
+// 256-bit vectors of four doubles or eight floats.  It defines the unit's
+// table alone (tests/check_kernels.sh).
 #if defined(__x86_64__)
 #include "simd/lanes_avx2.h"
-// (after the lanes, whose target it takes)
+// The lanes first: the family's code takes their target attribute.
 #include "forward/interp_sums.h"
 
 namespace gg::detail {

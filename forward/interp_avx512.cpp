@@ -1,12 +1,13 @@
-// avx512 unit of the interpolation kernels: eight double or sixteen float
-// points per 512-bit vector.
+// The avx512 unit of the interpolation kernels: the family's window sums
+// (forward/interp_sums.h) compiled for the lanes of simd/lanes_avx512.h,
+// 512-bit vectors of eight doubles or sixteen floats.  It defines the unit's
+// table alone (tests/check_kernels.sh).
 #if defined(__x86_64__)
 #include "simd/lanes_avx512.h"
-// The window sums take the lanes' target attribute.
+// The lanes first: the family's code takes their target attribute.
 #include "forward/interp_sums.h"
 
 namespace gg::detail {
-// Double and float window sums for Vproj and Vproj_single_precision.
 const InterpKernels kInterpAvx512 = interpKernels<simd::Avx512F64, simd::Avx512F32>();
-}
+}  // namespace gg::detail
 #endif

@@ -1,11 +1,13 @@
 // The window sums of the interpolation kernels' vector units, one table per
 // unit (interp_<unit>.cpp).  The dispatcher (interp.cpp) picks a table by
 // path and hands its window sums to the frame (interp_tables.h).  A table
-// exists only where its unit's file is compiled (x86-64: sse2, avx2,
-// avx512; aarch64: neon), and may be used only where simd::supported().
+// exists only where its unit's file is compiled (the architecture
+// simd/units.h gives the unit), and may be used only where
+// simd::supported().
 #pragma once
 
 #include "forward/interp_tables.h"
+#include "common/simd.h"
 
 namespace gg::detail {
 
@@ -16,6 +18,7 @@ struct InterpKernels {
   interp::WindowSums<float> f32;     // Vproj_single_precision
 };
 
-extern const InterpKernels kInterpSse2, kInterpAvx2, kInterpAvx512, kInterpNeon;
+// kInterp<Name> for each unit of simd/units.h.
+GG_DECLARE_UNIT_TABLES(const InterpKernels kInterp)
 
 }  // namespace gg::detail

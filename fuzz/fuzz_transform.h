@@ -18,10 +18,10 @@ namespace ggfuzz {
 
 using cplx = std::complex<long double>;
 
-// Whether the transforms of this build ask the host for `function`: the
-// fft road asks only for the FFT (host/road.h).
+// Whether the transforms of this build ask the host for `function`
+// (host/road.h).
 inline bool roadCalls(const std::string &function) {
-  return !gg::host::kFftRoad || function == "fft2" || function == "ifft2";
+  return gg::host::roadCalls(gg::host::kRoad, function.c_str());
 }
 
 // Whether the host fault chosen for the call meets a host call of the road.

@@ -36,7 +36,7 @@ int main(int argc, char **argv) {
   for (const fs::path &f : files) {
     std::ifstream in(f, std::ios::binary);
     const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    std::fprintf(stderr, "%s\n", f.filename().c_str());
+    std::fprintf(stderr, "%s\n", f.filename().string().c_str());
     LLVMFuzzerTestOneInput(reinterpret_cast<const std::uint8_t *>(bytes.data()), bytes.size());
   }
   std::printf("replayed %zu inputs\n", files.size());

@@ -181,31 +181,51 @@ inline const char *compilerText() {
 #endif
 }
 
+// The commit the module was built from: defined by the CMake build, or
+// written into host/commit.h by the package; "unknown" outside a checkout.
+#if !defined(GAUSSGRID_COMMIT) && defined(__has_include)
+#if __has_include("host/commit.h")
+#include "host/commit.h"
+#endif
+#endif
+#if !defined(GAUSSGRID_COMMIT)
+#define GAUSSGRID_COMMIT "unknown"
+#endif
+
 // What this module is, for bug reports: lines "key: value" (version,
-// module, the vector path of its kernel family, threads, compiler, and the
-// host road of a transform when `road` is given).
-inline void describeModule(char *out, std::size_t size, simd::Family family, const char *road) {
-#if defined(GAUSSGRID_THREADS)
+// commit, module, its kernel family, the family's vector path and why it was
+// chosen, the CPU and the paths it supports, threads, compiler, and for a
+// transform the lines of its host road, `roadLines`, when given).
+inline void describeModule(char *out, std::size_t size, simd::Family family,
+                           const char *roadLines) {
+#if defined(GAUSSGRID_OPENMP)
   char threads[48];
   std::snprintf(threads, sizeof threads, "built in, %d available", threads::available());
+#elif defined(GAUSSGRID_THREADS)
+  // Asked for, but the compiler had no OpenMP.
+  const char *threads = "no OpenMP, 1 available";
 #else
   const char *threads = "not built in";
 #endif
   std::snprintf(out, size,
-                "version: %s\nmodule: %s\nvector path: %s\nthreads: %s\ncompiler: %s%s%s",
-                kVersion, moduleName(), simd::name(simd::active(family)), threads, compilerText(),
-                road ? "\nhost road: " : "", road ? road : "");
+                "version: %s\ncommit: %s\nmodule: %s\nkernel family: %s\nvector path: %s\n"
+                "vector path reason: %s\n"
+                "cpu: %s\ncpu vector paths: %s\nvector paths: %s\nthreads: %s\ncompiler: %s%s%s",
+                kVersion, GAUSSGRID_COMMIT, moduleName(),
+                simd::kFamilyNames[static_cast<int>(family)], simd::name(simd::active(family)),
+                simd::reason(family), simd::cpuModel(), simd::cpuPaths(), simd::acceptedNames(),
+                threads, compilerText(), roadLines ? "\n" : "", roadLines ? roadLines : "");
 }
 
 // The query every entry answers instead of computing: called with the one
 // argument '-info', it returns describeModule()'s text as a char row.
 inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], simd::Family family,
-                       const char *road) {
+                       const char *roadLines) {
   if (nrhs != 1 || !mxIsChar(prhs[0]) || mxGetNumberOfElements(prhs[0]) != 5) return false;
   char arg[8] = "";
   if (mxGetString(prhs[0], arg, sizeof arg) != 0 || std::strcmp(arg, "-info") != 0) return false;
-  char text[512];
-  describeModule(text, sizeof text, family, road);
+  char text[1536];
+  describeModule(text, sizeof text, family, roadLines);
   plhs[0] = mxCreateString(text);
   return true;
 }
@@ -214,12 +234,12 @@ inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], simd::F
 // more outputs than it has (`outputs`, shown as in `usage`), and reports a
 // GAUSSGRID_SIMD value that the kernels' dispatch ignored.  Returns true
 // when the call was the '-info' query, which it has answered (`family`: the
-// module's kernel family; `road`: the host road of a transform, null for
-// the dense modules).
+// module's kernel family; `roadLines`: the -info lines of a transform's
+// host road, host/road.h roadInfo(), null for the dense modules).
 [[nodiscard]] inline bool enter(const char *module, simd::Family family, int nlhs, int outputs,
                                 const char *usage,
                                 int nrhs, const mxArray *prhs[], mxArray *plhs[],
-                                const char *road = nullptr) {
+                                const char *roadLines = nullptr) {
   moduleName() = module;
   if (nlhs > outputs)
     fail(Err::tooManyOutputs, "%d outputs were requested, but there %s: %s", nlhs,
@@ -228,7 +248,7 @@ inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], simd::F
     warnOnce("unknownSimd",
              "GAUSSGRID_SIMD = '%s' names no vector unit and is ignored; accepted values: %s",
              unknown, simd::acceptedNames());
-  return answerInfo(nrhs, prhs, plhs, family, road);
+  return answerInfo(nrhs, prhs, plhs, family, roadLines);
 }
 
 // A numeric array the entries read: full double, or full single (whose

@@ -1,28 +1,35 @@
-// The host road of the two transforms: which host functions a call asks for.
+// The host roads of the two transforms: which host functions a call asks
+// for, described by two questions the entries ask (kRoad below).
 //
-//   parts: the host's "sort" orders the points of the forward transform, and
-//          the grid goes through the host's "fftshift", "fft2" / "ifft2",
-//          "fftshift".
-//   fft:   the entries order the points themselves (a stable counting sort,
-//          forward/point_order.h), write the grid already shifted, call only
-//          the host's "fft2" / "ifft2" on exactly the array the parts road
-//          passes to it, and apply the second shift themselves.
+//   hostSort:  the host's "sort" orders the points of the forward
+//              transform; otherwise the entry orders them itself (a stable
+//              counting sort by column, forward/point_order.h).
+//   hostShift: the grid goes through the host's "fftshift" before and
+//              after the host's "fft2" / "ifft2"; otherwise the entry
+//              writes the grid already shifted, reads the result through
+//              shifted indices, and the host's FFT receives exactly the
+//              array the shifting road passes to it.
 //
 // Only the FFT changes a value ("fftshift" is a permutation, and each value
-// depends on its own point alone, whatever the processing order), so both
-// roads give the same bits.  A user function shadowing "sort" or "fftshift"
-// is no longer called on the fft road.
+// depends on its own point alone, whatever the processing order), so every
+// road gives the same bits.  A user function shadowing "sort" or
+// "fftshift" is not called on a road that does not ask for it.
 //
-// The road is fixed at compile time: GAUSSGRID_HOST_ROAD=parts or fft; when
-// it is not defined, a build with threads takes the fft road and any other
-// build the parts road.
+// The roads, by name (CMake reads the GAUSSGRID_ROAD_IS_<name> lines, one
+// per road, for the builds and tests of every road):
+//   parts  asks the host for "sort", "fftshift" and the FFT;
+//   fft    asks for the FFT alone.
+// The road is fixed at compile time: GAUSSGRID_HOST_ROAD=<name>; when it
+// is not defined, a build with threads takes fft and any other build parts.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <string>
 
 #include "common/threads.h"
-#include "common/warm.h"
+#include "host/buffers.h"
 #include "host/scratch.h"
 
 #define GAUSSGRID_ROAD_IS_parts 0
@@ -32,21 +39,43 @@
 
 namespace gg::host {
 
+struct Road {
+  const char *name;  // as help texts, -info and tests name it
+  bool hostSort;
+  bool hostShift;
+};
+
+// Indexed by GAUSSGRID_ROAD_IS_<name>.
+constexpr Road kRoads[] = {
+    {"parts", true, true},
+    {"fft", false, false},
+};
+
 #if defined(GAUSSGRID_HOST_ROAD)
 // An unknown road name leaves GAUSSGRID_ROAD_IS_<name> undeclared here.
-constexpr bool kFftRoad = GAUSSGRID_ROAD_VALUE(GAUSSGRID_HOST_ROAD) != 0;
+constexpr Road kRoad = kRoads[GAUSSGRID_ROAD_VALUE(GAUSSGRID_HOST_ROAD)];
 #elif defined(GAUSSGRID_THREADS)
-constexpr bool kFftRoad = true;
+constexpr Road kRoad = kRoads[GAUSSGRID_ROAD_IS_fft];
 #else
-constexpr bool kFftRoad = false;
+constexpr Road kRoad = kRoads[GAUSSGRID_ROAD_IS_parts];
 #endif
 
-// The road's name, as help texts and tests print it.
-constexpr const char *kRoadName = kFftRoad ? "fft" : "parts";
+// The road as a transform's -info text gives it: "host road: <name>",
+// "host sort: yes|no", "host shift: yes|no", one line each.
+inline const char *roadInfo() {
+  static const std::string text = std::string("host road: ") + kRoad.name +
+                                  "\nhost sort: " + (kRoad.hostSort ? "yes" : "no") +
+                                  "\nhost shift: " + (kRoad.hostShift ? "yes" : "no");
+  return text.c_str();
+}
 
-// Grid cells per thread for the loops over whole grids (the half-period
-// roll, zero-filling).
-constexpr std::int64_t kCellsPerThread = std::int64_t{1} << 16;
+// Whether the road asks the host for `function` ("sort", "fftshift",
+// "fft2", "ifft2").
+inline bool roadCalls(const Road &road, const char *function) {
+  if (std::strcmp(function, "sort") == 0) return road.hostSort;
+  if (std::strcmp(function, "fftshift") == 0) return road.hostShift;
+  return true;
+}
 
 // The host's "fftshift" of an M x N array with M and N even, done in place
 // on one plane: element (r, c) and element (r + M/2, c + N/2) (indices mod
@@ -71,39 +100,6 @@ inline void rollHalfPeriods(double *plane, std::int32_t M, std::int32_t N) {
   });
 }
 
-// Zero-fills n doubles at a and n at b, split across threads in a threaded
-// build.
-inline void zeroFill(double *a, double *b, std::size_t n) {
-  threads::forRange(static_cast<std::int64_t>(n), kCellsPerThread,
-                    [&](std::int64_t begin, std::int64_t end) {
-    for (std::int64_t i = begin; i < end; ++i) a[i] = 0.0;
-    for (std::int64_t i = begin; i < end; ++i) b[i] = 0.0;
-  });
-}
-
-// Two arrays of K doubles in warm scratch (common/warm.h), for the reduced
-// coordinates or the values of K points: for a stretch of a call without
-// host calls in it, released before the next one.
-class PointBuffers {
- public:
-  PointBuffers(warm::Slot slot, std::int32_t K)
-      : lease_(slot), stride_((static_cast<std::size_t>(K > 0 ? K : 1) + 7) / 8 * 8) {
-    first_ = static_cast<double *>(lease_.get(2 * stride_ * sizeof(double)));
-  }
-  bool ok() const { return first_ != nullptr; }
-  double *first() const { return first_; }
-  double *second() const { return first_ + stride_; }
-  void release() {
-    lease_.release();
-    first_ = nullptr;
-  }
-
- private:
-  warm::Lease lease_;
-  std::size_t stride_;
-  double *first_ = nullptr;
-};
-
 // Rolls both planes of a complex M x N host array (a null imaginary plane
 // stands for zeros and stays as it is).
 inline void rollHalfPeriods(const mxArray *a, std::int32_t M, std::int32_t N) {
@@ -112,17 +108,17 @@ inline void rollHalfPeriods(const mxArray *a, std::int32_t M, std::int32_t N) {
 }
 
 // The host's transform `fft` ("fft2" or "ifft2") of the M x N grid G, which
-// is released.  parts: G is taken as it is, and the result is shifted like
-// G, through the host's "fftshift" before and after.  fft: G must already
-// be shifted, and the result comes back unshifted (element (r, c) of the
-// parts road's result is element (r + M/2, c + N/2) mod (M, N) of it).
+// is released.  hostShift: G is taken as it is, and the result is shifted
+// like G, through the host's "fftshift" before and after.  Otherwise G must
+// already be shifted, and the result comes back unshifted (element (r, c) of the
+// shifting road's result is element (r + M/2, c + N/2) mod (M, N) of it).
 inline mxArray *hostTransform(Scratch &s, mxArray *G, std::int32_t M, std::int32_t N,
                               const char *fft) {
   mxArray *S = G;
-  if (!kFftRoad) S = s.apply("fftshift", S, M, N);
+  if (kRoad.hostShift) S = s.apply("fftshift", S, M, N);
   // Each step releases its input: at most two grids are held at a time.
   S = s.apply(fft, S, M, N);
-  if (!kFftRoad) S = s.apply("fftshift", S, M, N);
+  if (kRoad.hostShift) S = s.apply("fftshift", S, M, N);
   // A host may hand its result over in its own layout and make the planes
   // only when they are first asked for (Octave splits its interleaved
   // complex values then): ask now, so that this work is the host's step.

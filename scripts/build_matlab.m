@@ -12,11 +12,19 @@ function build_matlab(outdir)
 %   separate-plane API the entries use.  In Octave the same build runs
 %   through mkoctfile --mex.  No target flags: vector code is chosen at run
 %   time; -ffp-contract=off keeps every rounding as the arithmetic defines,
-%   -frounding-math keeps it in the caller's rounding mode; no OpenMP (calls
-%   run on the calling thread).
+%   -frounding-math keeps it in the caller's rounding mode.
+%
+%   The transforms take the fft host road (the host's FFT alone; the same
+%   bits as the parts road, and no user function shadowing fftshift or sort
+%   is called).  No OpenMP: every call runs on the calling thread.  MATLAB
+%   runs its own OpenMP runtime in its process, and a module linked against
+%   the compiler's runtime (GCC's, or none with Apple's clang) would put a
+%   second one beside it; the threaded modules are what the Octave package
+%   and CMake build.
 if nargin < 1, outdir = 'toolbox'; end
 [names, entries, kernels] = read_manifest(fullfile('cmake', 'modules.txt'), architecture());
 cxxflags = '-std=c++17 -O2 -ffp-contract=off -fno-fast-math -frounding-math';
+road = '-DGAUSSGRID_HOST_ROAD=fft';
 in_octave = exist('OCTAVE_VERSION', 'builtin') ~= 0;
 
 objdir = tempname;
@@ -49,10 +57,10 @@ end
 if ~exist(outdir, 'dir'), mkdir(outdir); end
 for k = 1:numel(names)
   if in_octave
-    run_mkoctfile('--mex', '-I.', '-o', fullfile(outdir, [names{k} '.mex']), entries{k}, ...
+    run_mkoctfile('--mex', '-I.', road, '-o', fullfile(outdir, [names{k} '.mex']), entries{k}, ...
                   objects{:});
   else
-    mex('-compatibleArrayDims', ['CXXFLAGS=$CXXFLAGS ' cxxflags], '-I.', '-outdir', outdir, ...
+    mex('-compatibleArrayDims', ['CXXFLAGS=$CXXFLAGS ' cxxflags], '-I.', road, '-outdir', outdir, ...
         '-output', names{k}, entries{k}, objects{:});
   end
 end

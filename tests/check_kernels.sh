@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # check_kernels.sh NM OBJDUMP LIBRARY: the kernel library holds no fused
 # multiply-add instruction (x86-64 or aarch64: they round once where the
-# arithmetic rounds twice), and each per-unit object (*_sse2, *_avx2,
-# *_avx512, *_neon) defines exactly its one table and no weak or other
+# arithmetic rounds twice), and each per-unit object (*_<unit>, for the
+# units of simd/units.h) defines exactly its one table and no weak or other
 # global symbol, so that the linker can never keep a copy of a shared
 # function compiled for a wider unit.
 set -u
 nm=$1 objdump=$2 lib=$3
 status=0
+
+# The units' ids and table suffixes, from the rows "X(arg, id, Name, arch)".
+units_h="$(dirname "$0")/../simd/units.h"
+ids=$(sed -n 's/^ *X(arg, \([a-z0-9]*\), [A-Za-z0-9]*, [a-z0-9_]*).*/\1/p' "$units_h" | paste -sd'|')
+names=$(sed -n 's/^ *X(arg, [a-z0-9]*, \([A-Za-z0-9]*\), [a-z0-9_]*).*/\1/p' "$units_h" | paste -sd'|')
+if [ -z "$ids" ] || [ -z "$names" ]; then
+  echo "no vector units read from $units_h"; exit 1
+fi
 
 fma=$("$objdump" -d --no-show-raw-insn "$lib" |
       grep -E '\bv?fn?m(add|sub)[0-9]{3}|\b(fmla|fmls|fmadd|fmsub|fnmadd|fnmsub)\b' | head -5)
@@ -21,7 +29,7 @@ units=0
 # less those the toolchain adds itself (ASan's ODR indicators, the
 # unwinder's reference to the C++ personality routine).
 while read -r member; do
-  [[ "$member" =~ _(sse2|avx2|avx512|neon)\.cpp\.o(bj)?$ ]] || continue
+  [[ "$member" =~ _($ids)\.cpp\.o(bj)?$ ]] || continue
   units=$((units + 1))
   defined=$("$nm" -C --defined-only "$lib" 2>/dev/null |
             awk -v m="$member:" '$0 == m { on = 1; next } /:$/ { on = 0 } on && NF >= 3 { print }' |
@@ -32,7 +40,7 @@ while read -r member; do
     echo "$member defines more than its table:"; echo "$defined" | head -10
     status=1
   fi
-  if [ "$count" -eq 1 ] && ! echo "$defined" | grep -qE 'gg::detail::k[A-Z][A-Za-z]+(Sse2|Avx2|Avx512|Neon)$'; then
+  if [ "$count" -eq 1 ] && ! echo "$defined" | grep -qE "gg::detail::k[A-Z][A-Za-z]+($names)\$"; then
     echo "$member defines something other than a unit's table: $defined"
     status=1
   fi

@@ -1,9 +1,10 @@
-function check_package(tarball, functions)
-% check_package(tarball, functions): installs the package tarball into a
-% fresh temporary prefix with package lists of its own (the user's lists
-% are never touched), loads it, checks that each of the functions runs its
-% compiled module and has its help, and runs `pkg test`.  Any failure
-% raises an error.
+function check_package(tarball, functions, threads, road)
+% check_package(tarball, functions, threads, road): installs the package
+% tarball into a fresh temporary prefix with package lists of its own (the
+% user's lists are never touched), loads it, checks that each of the
+% functions runs its compiled module and has its help, that gaussgrid_info
+% shows threads beginning with the text `threads` and the host road `road`,
+% and runs `pkg test`.  Any failure raises an error.
   root = tempname();
   mkdir(root);
   here = pwd();
@@ -26,6 +27,12 @@ function check_package(tarball, functions)
     assert(! isempty(strfind(text, upper(f))) && ! isempty(strfind(text, 'Example')), ...
            'help %s does not show the help file', f);
   end
+
+  info = gaussgrid_info();
+  assert(strncmp(info.threads, threads, numel(threads)) && strcmp(info.host_road, road), ...
+         'the package has threads "%s" on the road "%s", expected "%s..." on "%s"', ...
+         info.threads, info.host_road, threads, road);
+  printf('threads: %s; host road: %s\n', info.threads, info.host_road);
 
   tic;
   report = evalc('pkg test gaussgrid');

@@ -55,13 +55,11 @@ function varargout = legendre_table(varargin)
 %     outOfMemory      out of memory converting single values to double
 %
 %   Example: the columns are orthonormal under Gauss-Legendre quadrature
-%     n = 20;  b = (1:n-1) ./ sqrt(4*(1:n-1).^2 - 1);
-%     [V, D] = eig(diag(b, 1) + diag(b, -1));
-%     x = diag(D);  q = 2 * V(1, :)'.^2;     % nodes and weights
+%     [x, q] = legendre_nodes(20);           % nodes and weights
 %     T = legendre_table(x, 10);
-%     norm(T' * (q .* T) - eye(10))          % about 1e-14
+%     norm(T' * (q .* T) - eye(10))          % about 2e-15
 %
-%   See also truncated_product, paired_products.
+%   See also legendre_nodes, truncated_product, paired_products.
 
 % This file holds the help text; the compiled module of the same name
 % beside it takes precedence when it is there.

@@ -22,11 +22,11 @@ function varargout = nufft2_adjoint(varargin)
 %         = N1*N2 * sum(sum(conj(f) .* nufft2_adjoint(xi1, xi2, t, N1, N2)))
 %   up to the accuracy of the two transforms.
 %
-%   Host calls: a default build asks the host for fftshift, ifft2 and
-%   fftshift; a threaded build, or one made with GAUSSGRID_HOST_ROAD=fft,
-%   asks for ifft2 alone (on the same array) and shifts by itself, so that
-%   a user function shadowing fftshift is not called there.  Both give the
-%   same bits.
+%   Host calls: a build without threads asks the host for fftshift, ifft2
+%   and fftshift; the default (threaded) build, or one made with
+%   GAUSSGRID_HOST_ROAD=fft, asks for ifft2 alone (on the same array) and
+%   shifts by itself, so that a user function shadowing fftshift is not
+%   called there.  Both give the same bits.
 %
 %   Arguments (any after tol are ignored)
 %     xi1, xi2  the K sample positions: full double or single arrays of
@@ -157,7 +157,7 @@ function varargout = nufft2_adjoint(varargin)
 %   message.  Whatever ends the call, it leaves no memory behind.
 %
 %   Threads: F has the same bits for every thread count of the module (a
-%   build with GAUSSGRID_THREADS splits large calls across up to
+%   threaded build, the default, splits large calls across up to
 %   OMP_NUM_THREADS threads, never more than the processors; in a forked
 %   process a call runs on its calling thread).  The host's ifft2 is not
 %   covered: Octave's FFT threads follow OMP_NUM_THREADS as well and may

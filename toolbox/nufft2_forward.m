@@ -96,11 +96,12 @@ function varargout = nufft2_forward(varargin)
 %   Each value depends only on its own point: permuting the points
 %   permutes t bit for bit.
 %
-%   Host calls: a default build asks the host for sort (the order of the
-%   points), fftshift, fft2 and fftshift; a threaded build, or one made
-%   with GAUSSGRID_HOST_ROAD=fft, asks for fft2 alone (on the same array)
-%   and orders and shifts by itself, so that a user function shadowing sort
-%   or fftshift is not called there.  Both give the same bits.
+%   Host calls: a build without threads asks the host for sort (the order
+%   of the points), fftshift, fft2 and fftshift; the default (threaded)
+%   build, or one made with GAUSSGRID_HOST_ROAD=fft, asks for fft2 alone
+%   (on the same array) and orders and shifts by itself, so that a user
+%   function shadowing sort or fftshift is not called there.  Both give the
+%   same bits.
 %
 %   Errors, each with the identifier gaussgrid:nufft2_forward:<kind>
 %   (Octave prefixes the message with 'nufft2_forward: '; those about the
@@ -158,7 +159,7 @@ function varargout = nufft2_forward(varargin)
 %   message.  Whatever ends the call, it leaves no memory behind.
 %
 %   Threads: t has the same bits for every thread count of the module (a
-%   build with GAUSSGRID_THREADS splits large calls across up to
+%   threaded build, the default, splits large calls across up to
 %   OMP_NUM_THREADS threads, never more than the processors; in a forked
 %   process a call runs on its calling thread).  The host's fft2 is not
 %   covered: Octave's FFT threads follow OMP_NUM_THREADS as well and may

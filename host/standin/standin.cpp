@@ -1,7 +1,10 @@
 // Stand-in host: arrays, the host's allocator, errors and the host functions
-// "fftshift", "ifft2", "fft2" (computed with FFTW) and "sort" (stable,
-// ascending, NaN last), with the faults of Behaviour.
+// "fftshift", "ifft2", "fft2" (computed with FFTW, or with the stand-in's
+// own FFT where FFTW is not built in) and "sort" (stable, ascending, NaN
+// last), with the faults of Behaviour.
 #include "standin.h"
+
+#include "fft.h"
 
 #if defined(GAUSSGRID_STANDIN_FFTW)
 #include <fftw3.h>
@@ -151,9 +154,7 @@ mxArray *fft2(const mxArray *in, bool inverse) {
   mxArray *out = copyShape(in, true);
   if (m == 0 || n == 0) return out;
 #if !defined(GAUSSGRID_STANDIN_FFTW)
-  // A stand-in built without FFTW (Windows) serves the dense entries only.
-  (void)inverse;
-  fatal("this stand-in host was built without FFTW and has no FFT");
+  ownFft2(m, n, in->re, in->im, out->re, out->im, inverse);
 #else
   const std::size_t count = m * n;
   double *buffer = static_cast<double *>(fftw_malloc(4 * count * sizeof(double)));

@@ -157,13 +157,15 @@ TEST(Adjoint, PrecisionSwitch) {
   const int M = 16, N = 20;
   const double xr[1] = {1.0}, xc[1] = {-2.3}, re[1] = {1.0};
   std::vector<double> a(M * N), ai(M * N), b(M * N), bi(M * N);
-  ASSERT_TRUE(gg::Uproj(M, N, s.w, 1, xr, xc, s.tau, re, nullptr, a.data(), ai.data()));
-  ASSERT_TRUE(gg::Uproj_single_prec(M, N, s.w, 1, xr, xc, s.tau, re, nullptr, b.data(), bi.data()));
+  ASSERT_TRUE(gg::Uproj({M, N, s.w, 1, xc, xr, s.tau}, {re, nullptr}, {a.data(), ai.data()}));
+  ASSERT_TRUE(
+      gg::Uproj_single_prec({M, N, s.w, 1, xc, xr, s.tau}, {re, nullptr}, {b.data(), bi.data()}));
   EXPECT_NE(a, b);  // the float path rounds differently
   for (int k = 0; k < M * N; ++k) EXPECT_NEAR(a[k], b[k], 1e-6);
   // Inputs that round to the same floats spread identically on the float path.
   const double xr2[1] = {1.0 + 1e-9};
-  ASSERT_TRUE(gg::Uproj_single_prec(M, N, s.w, 1, xr2, xc, s.tau, re, nullptr, a.data(), ai.data()));
+  ASSERT_TRUE(
+      gg::Uproj_single_prec({M, N, s.w, 1, xc, xr2, s.tau}, {re, nullptr}, {a.data(), ai.data()}));
   EXPECT_EQ(a, b);
 }
 

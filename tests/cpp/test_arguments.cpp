@@ -417,7 +417,17 @@ TEST(Arguments, EveryModuleSaysWhatItIs) {
     for (const std::string &part :
          {std::string("version: ") + gg::host::kVersion, std::string("module: ") + e.module,
           std::string("vector path: ") + gg::simd::name(gg::simd::active(e.family)),
-          std::string("threads: "), std::string("compiler: ")})
+          std::string("vector path reason: ") + gg::simd::reason(e.family),
+          std::string("commit: "), std::string("cpu: ") + gg::simd::cpuModel(),
+          std::string("cpu vector paths: ") + gg::simd::cpuPaths(),
+#if defined(GAUSSGRID_OPENMP)
+          std::string("threads: built in"),
+#elif defined(GAUSSGRID_THREADS)
+          std::string("threads: no OpenMP, 1 available"),
+#else
+          std::string("threads: not built in"),
+#endif
+          std::string("compiler: ")})
       EXPECT_NE(s.find(part), std::string::npos) << e.module << ": " << s;
   }
   // Any other text is an argument like any other.

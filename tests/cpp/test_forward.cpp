@@ -429,10 +429,9 @@ TEST(Vproj, EqualsThePeriodicWindowSum) {
     xc.insert(xc.end(), {-c.N / 4.0, 0.0, -c.N / 4.0});
     const int K = static_cast<int>(xr.size());
     std::vector<double> tRe(K), tIm(K), fRe(K), fIm(K);
-    ASSERT_TRUE(gg::Vproj(c.M, c.N, c.w, K, xr.data(), xc.data(), c.tau, gRe.data(), gIm.data(),
-                          tRe.data(), tIm.data()));
-    ASSERT_TRUE(gg::Vproj_single_precision(c.M, c.N, c.w, K, xr.data(), xc.data(), c.tau, gRe.data(),
-                                           gIm.data(), fRe.data(), fIm.data()));
+    const gg::Geometry g{c.M, c.N, c.w, K, xc.data(), xr.data(), c.tau};
+    ASSERT_TRUE(gg::Vproj(g, {gRe.data(), gIm.data()}, {tRe.data(), tIm.data()}));
+    ASSERT_TRUE(gg::Vproj_single_precision(g, {gRe.data(), gIm.data()}, {fRe.data(), fIm.data()}));
     for (int k = 0; k < K; ++k) {
       const cplx ref = periodicWindowSum(c.M, c.N, c.w, c.tau, gRe, gIm, xr[k], xc[k]);
       EXPECT_LT(std::abs(cplx(tRe[k], tIm[k]) - ref), 1e-13) << c.M << "x" << c.N << " w=" << c.w;
@@ -450,13 +449,14 @@ TEST(Vproj, RealGridAndFloatRounding) {
   for (double &g : gRe) g = u(rng);
   // The second point rounds to the floats of the first.
   const double xr[2] = {1.3, 1.3 + 1e-9}, xc[2] = {-2.7, -2.7};
-  using Kernel = bool (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const double *,
-                          const double *, double, const double *, const double *, double *, double *);
-  for (Kernel kernel : {static_cast<Kernel>(gg::Vproj), static_cast<Kernel>(gg::Vproj_single_precision)}) {
+  using Kernel = bool (*)(const gg::Geometry &, gg::ConstPlanes, gg::Planes,
+                          const gg::KernelOptions &);
+  const gg::Geometry g{M, N, s.w, 2, xc, xr, s.tau};
+  for (Kernel kernel : {gg::Vproj, gg::Vproj_single_precision}) {
     // An absent imaginary plane acts as zeros, bit for bit.
     std::vector<double> aRe(2), aIm(2, 7.0), bRe(2), bIm(2);
-    ASSERT_TRUE(kernel(M, N, s.w, 2, xr, xc, s.tau, gRe.data(), nullptr, aRe.data(), aIm.data()));
-    ASSERT_TRUE(kernel(M, N, s.w, 2, xr, xc, s.tau, gRe.data(), zeros.data(), bRe.data(), bIm.data()));
+    ASSERT_TRUE(kernel(g, {gRe.data(), nullptr}, {aRe.data(), aIm.data()}, {}));
+    ASSERT_TRUE(kernel(g, {gRe.data(), zeros.data()}, {bRe.data(), bIm.data()}, {}));
     EXPECT_EQ(aRe, bRe);
     EXPECT_EQ(aIm, (std::vector<double>{0.0, 0.0}));
     EXPECT_EQ(aIm, bIm);

@@ -5,9 +5,19 @@
 // digest is one value for every platform.  The gridding kernels call exp
 // and expf; their digest is recorded per exponential variant, recognised by
 // a digest of exp and expf themselves: glibc on x86-64 chooses a variant by
-// the CPU (FMA or not, or as GLIBC_TUNABLES says), and glibc on aarch64
-// gives the bits of the x86-64 FMA variant.  Another C library (Windows)
-// has its own exponentials; there the gridding digest is not compared.
+// the CPU (FMA or not, or as GLIBC_TUNABLES says), glibc on aarch64 gives
+// the bits of the x86-64 FMA variant, and MinGW-w64 links its own runtime's
+// exp and expf into the program (the same code on Windows and under Wine;
+// x87 instructions, so a CPU whose x87 rounds differently shows as another
+// variant).  Another C library has its own exponentials; there the gridding
+// digest is not compared.
+//
+// Whole calls of the transforms carry the host's FFT as well: their digest
+// is recorded for the exponentials where the stand-in computes the FFT
+// itself (its bits are the same on every CPU; MinGW-w64), and only printed
+// where FFTW computes it (FFTW's last bits follow its version and the
+// codelets it picks for the CPU).  Windows and Linux give different
+// whole-call bits: both the exponentials and the FFT differ.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,6 +28,7 @@
 
 #include "adjoint/spread.h"
 #include "bits.h"
+#include "direct_sums.h"
 #include "dense/dense_kernels.h"
 #include "forward/interp.h"
 
@@ -105,21 +116,18 @@ std::uint64_t griddingDigest() {
       const std::size_t cells = static_cast<std::size_t>(c.M) * c.N;
       std::vector<double> gRe(cells), gIm(cells);
       const double *dIm = c.complexValues ? im.data() : nullptr;
+      const gg::Geometry g{c.M, c.N, c.w, c.K, xc.data(), xr.data(), c.tau};
       const bool spread =
-          single ? gg::Uproj_single_prec(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau,
-                                         re.data(), dIm, gRe.data(), gIm.data())
-                 : gg::Uproj(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau, re.data(), dIm,
-                             gRe.data(), gIm.data());
+          single ? gg::Uproj_single_prec(g, {re.data(), dIm}, {gRe.data(), gIm.data()})
+                 : gg::Uproj(g, {re.data(), dIm}, {gRe.data(), gIm.data()});
       EXPECT_TRUE(spread);
       d.add(gRe);
       d.add(gIm);
       // Interpolation from the grid just spread.
       std::vector<double> tRe(c.K), tIm(c.K);
       const bool interp =
-          single ? gg::Vproj_single_precision(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau,
-                                              gRe.data(), gIm.data(), tRe.data(), tIm.data())
-                 : gg::Vproj(c.M, c.N, c.w, c.K, xr.data(), xc.data(), c.tau, gRe.data(),
-                             gIm.data(), tRe.data(), tIm.data());
+          single ? gg::Vproj_single_precision(g, {gRe.data(), gIm.data()}, {tRe.data(), tIm.data()})
+                 : gg::Vproj(g, {gRe.data(), gIm.data()}, {tRe.data(), tIm.data()});
       EXPECT_TRUE(interp);
       d.add(tRe);
       d.add(tIm);
@@ -135,21 +143,66 @@ std::uint64_t denseDigest() {
     const std::int32_t m = sh[0], k = sh[1], L = sh[2];
     const std::vector<double> A = s.take(std::size_t(m) * k), B = s.take(std::size_t(k) * L);
     std::vector<double> C(std::size_t(m) * L);
-    gg::TruncatedProduct(m, k, L, A.data(), B.data(), C.data());
+    gg::TruncatedProduct({m, k, L, A.data(), B.data(), C.data()});
     d.add(C);
 
     const std::vector<double> B2 = s.take(std::size_t(m) * k), P = s.take(std::size_t(k) * L);
     const std::vector<double> w = s.take(L), cRe = s.take(L), cIm = s.take(L);
     std::vector<double> X(std::size_t(m) * L), Yre(X.size()), Yim(X.size());
-    gg::PairedProducts(m, m, k, L, A.data(), B2.data(), P.data(), w.data(), cRe.data(),
-                       cIm.data(), X.data(), Yre.data(), Yim.data());
+    gg::PairedProducts({m, m, k, L, A.data(), B2.data(), P.data(), w.data(), cRe.data(),
+                        cIm.data(), X.data(), Yre.data(), Yim.data()});
     d.add(X);
     d.add(Yre);
     d.add(Yim);
 
     std::vector<double> T(std::size_t(m) * L);
-    gg::LegendreTable(m, L, A.data(), T.data());
+    gg::LegendreTable({m, L, A.data(), T.data()});
     d.add(T);
+  }
+  return d.value();
+}
+
+// The transforms through the stand-in host: the adjoint of fixed samples
+// and the forward transform of its result, each in double and in single
+// precision, on even and odd sizes.
+std::uint64_t wholeCallsDigest() {
+  using namespace ggtest;
+  Digest d;
+  Sequence s(17);
+  struct Case { int N1, N2, K; double tol; };
+  const Case cases[] = {{16, 12, 300, -1}, {15, 9, 200, -1}, {16, 12, 300, 1e-5}};
+  for (const Case &c : cases) {
+    const std::vector<double> xi1 = s.take(c.K), xi2 = s.take(c.K);
+    std::vector<double> x1 = xi1, x2 = xi2;
+    for (double &x : x1) x *= 0.5 * c.N1;
+    for (double &x : x2) x *= 0.5 * c.N2;
+    std::vector<mxArray *> in = {matrix(c.K, 1, x1), matrix(c.K, 1, x2),
+                                 matrix(c.K, 1, s.take(c.K), s.take(c.K)), scalar(c.N1),
+                                 scalar(c.N2)};
+    if (c.tol > 0) in.push_back(scalar(c.tol));
+    Result a = run(gg_entry_nufft2_adjoint, in);
+    EXPECT_FALSE(a.error) << *a.error;
+    if (a.error) return 0;
+    std::vector<cplx> F = values(a.outputs[0]);
+    std::vector<double> re, im;
+    for (const cplx &v : F) {
+      re.push_back(static_cast<double>(v.real()));
+      im.push_back(static_cast<double>(v.imag()));
+    }
+    d.add(re);
+    d.add(im);
+    std::vector<mxArray *> fin = {matrix(c.K, 1, x1), matrix(c.K, 1, x2),
+                                  matrix(c.N2, c.N1, re, im)};
+    if (c.tol > 0) fin.push_back(scalar(c.tol));
+    Result f = run(gg_entry_nufft2_forward, fin);
+    EXPECT_FALSE(f.error) << *f.error;
+    if (f.error) return 0;
+    for (const cplx &v : values(f.outputs[0])) {
+      d.add(static_cast<double>(v.real()));
+      d.add(static_cast<double>(v.imag()));
+    }
+    a.destroy();
+    f.destroy();
   }
   return d.value();
 }
@@ -160,12 +213,22 @@ constexpr std::uint64_t kDense = 0xf02290373103180eULL;
 struct Variant {
   const char *name;
   std::uint64_t exponentials, gridding;
+  // Whole calls on the stand-in's own FFT (0: not recorded).
+  std::uint64_t wholeCallsOwnFft;
 };
 constexpr Variant kVariants[] = {
-    {"glibc FMA exp (x86-64 with FMA; aarch64)", 0xfdb402ce0d40f0ddULL, 0x72dd73c685c5e19fULL},
+    {"glibc FMA exp (x86-64 with FMA; aarch64)", 0xfdb402ce0d40f0ddULL, 0x72dd73c685c5e19fULL, 0},
     {"glibc non-FMA exp (x86-64 without FMA, or GLIBC_TUNABLES=glibc.cpu.hwcaps=-AVX2,-FMA)",
-     0x6d2529d9e7a1fa65ULL, 0xf48cd7b400cc1164ULL},
+     0x6d2529d9e7a1fa65ULL, 0xf48cd7b400cc1164ULL, 0},
+    {"MinGW-w64 10 runtime exp (Windows x86-64, gcc 12)", 0x74f635032210d74aULL,
+     0x56ab054132c1ee54ULL, 0x6da6482a5fcec477ULL},
 };
+
+const Variant *variantOf(std::uint64_t exponentials) {
+  for (const Variant &v : kVariants)
+    if (v.exponentials == exponentials) return &v;
+  return nullptr;
+}
 
 TEST(PlatformBits, DenseKernelsGiveTheRecordedBits) {
   EXPECT_EQ(hex(denseDigest()), hex(kDense));
@@ -173,9 +236,7 @@ TEST(PlatformBits, DenseKernelsGiveTheRecordedBits) {
 
 TEST(PlatformBits, GriddingKernelsGiveTheBitsRecordedForTheirExp) {
   const std::uint64_t e = exponentialsDigest(), g = griddingDigest();
-  const Variant *variant = nullptr;
-  for (const Variant &v : kVariants)
-    if (v.exponentials == e) variant = &v;
+  const Variant *variant = variantOf(e);
 #if defined(__aarch64__) && defined(__GLIBC__)
   // glibc's exp and expf on aarch64 are those of the x86-64 FMA variant.
   ASSERT_EQ(hex(e), hex(kVariants[0].exponentials));
@@ -185,6 +246,19 @@ TEST(PlatformBits, GriddingKernelsGiveTheBitsRecordedForTheirExp) {
                  << hex(g);
   SCOPED_TRACE(variant->name);
   EXPECT_EQ(hex(g), hex(variant->gridding));
+}
+
+TEST(PlatformBits, WholeCallsGiveTheBitsRecordedForTheirExpAndFft) {
+  const std::uint64_t e = exponentialsDigest(), w = wholeCallsDigest();
+#if defined(GAUSSGRID_STANDIN_FFTW)
+  GTEST_SKIP() << "the host's FFT is FFTW's; whole calls " << hex(w);
+#endif
+  const Variant *variant = variantOf(e);
+  if (variant == nullptr || variant->wholeCallsOwnFft == 0)
+    GTEST_SKIP() << "whole calls on the stand-in's FFT with unrecorded exponentials ("
+                 << hex(e) << "): " << hex(w);
+  SCOPED_TRACE(variant->name);
+  EXPECT_EQ(hex(w), hex(variant->wholeCallsOwnFft));
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 function test_build_matlab
 % scripts/build_matlab.m, run in this host: it builds every module from the
 % sources cmake/modules.txt gives this machine's architecture, and its
-% modules give the same bits as those of the CMake build.
+% modules give the same bits as those of the CMake build; they run on one
+% thread, the transforms on the fft road.
 root = fileparts(fileparts(fileparts(mfilename('fullpath'))));
 cmake_dir = fileparts(which('truncated_product'));
 out = tempname();
@@ -32,6 +33,13 @@ assert(strcmp(fileparts(which('truncated_product')), out), 'the new modules are 
 after = run_all();
 for k = 1:numel(before)
   assert(isequal(before{k}, after{k}), 'result %d differs from the CMake build', k);
+end
+for m = {made.name}
+  [~, name] = fileparts(m{1});
+  text = feval(name, '-info');
+  assert(! isempty(regexp(text, '(?m)^threads: not built in$', 'once')), '%s: %s', name, text);
+  assert(strncmp(name, 'nufft2', 6) == ! isempty(regexp(text, '(?m)^host road: fft$', 'once')), ...
+         '%s: %s', name, text);
 end
 disp('build_matlab: every module built, same results');
 end

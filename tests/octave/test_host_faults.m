@@ -4,14 +4,23 @@
 % or []: every call must end in an error, either the function's own or one
 % naming the function and what it returned; the process must not grow over
 % repeated failing calls with many points; and once the shadows are gone the
-% same process must compute the same bits as before.  On the fft road
-% (GAUSSGRID_TEST_ROAD=fft) the transforms call only fft2 and ifft2: with
-% sort or fftshift shadowed they must return the same bits as without.
+% same process must compute the same bits as before.  A host road that
+% does not ask for sort or fftshift (the fft road asks for fft2 and ifft2
+% alone) must return, with them shadowed, the same bits as without.
 1;
 
-% Whether the transforms under test call the host function `name`.
-function yes = road_calls(name)
-  yes = ! strcmp(getenv('GAUSSGRID_TEST_ROAD'), 'fft') || any(strcmp(name, {'fft2', 'ifft2'}));
+% Whether the transform `entry` under test calls the host function `name`:
+% its -info text says whether its road asks the host to sort and shift.
+function yes = road_calls(entry, name)
+  text = feval(entry, '-info');
+  switch name
+    case 'sort'
+      yes = ! isempty(strfind(text, 'host sort: yes'));
+    case 'fftshift'
+      yes = ! isempty(strfind(text, 'host shift: yes'));
+    otherwise
+      yes = true;
+  end
 end
 
 function kb = rss_kb()
@@ -111,7 +120,7 @@ function run_host_faults()
         want = expected_error(entry, name, modes{m}, 2 * N2, 2 * N1, K);
         try
           result = run_call();
-          if ! road_calls(name)
+          if ! road_calls(entry, name)
             if ! isequal(result, ifelse_(strcmp(entry, 'nufft2_adjoint'), F0, t0))
               failures{end+1} = sprintf('%s with %s "%s", never called: other bits', entry, name, modes{m});
             end
@@ -119,7 +128,7 @@ function run_host_faults()
             failures{end+1} = sprintf('%s with %s "%s": returned', entry, name, modes{m});
           end
         catch err
-          if ! road_calls(name)
+          if ! road_calls(entry, name)
             failures{end+1} = sprintf('%s with %s "%s", never called: error "%s"', ...
                                       entry, name, modes{m}, err.message);
           elseif isempty(strfind(err.message, want))
@@ -152,7 +161,7 @@ function run_host_faults()
   calls = 10;  limit_kb = 16 * 1024;
   for h = 1:rows(heavy)
     [entry, name, run_call] = heavy{h, :};
-    if ! road_calls(name), continue; end
+    if ! road_calls(entry, name), continue; end
     addpath(dirs{strcmp(names, name)});
     for c = 1:2 + calls
       if c == 3, before = rss_kb(); end

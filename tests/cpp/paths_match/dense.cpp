@@ -91,7 +91,10 @@ void checkTruncated(Values &gen, std::int32_t mA, std::int32_t mB, std::int32_t 
   gg::ref::TruncatedProduct(mA, mB, L, A.data(), B.data(), want.data());
   ggpaths::forEachPath([&](Path path) {
     std::vector<double> got(nC, kUnwritten);
-    gg::TruncatedProduct(path, mA, mB, L, A.data(), B.data(), got.data());
+    gg::TruncatedProductCall call;
+    call.mA = mA, call.mB = mB, call.L = L, call.A = A.data(), call.B = B.data();
+    call.C = got.data();
+    gg::TruncatedProduct(call, {path});
     EXPECT_SAME_BITS(want, got);
   });
 }
@@ -151,9 +154,12 @@ void checkPaired(Values &gen, const Paired &c) {
   ggpaths::forEachPath([&](Path path) {
     std::vector<double> X(wantX.size(), kUnwritten);
     std::vector<double> re(wantRe.size(), kUnwritten), imag = re;
-    gg::PairedProducts(path, c.mA, c.mB, c.mP, c.L, A.data(), B.data(), P.data(), w.data(),
-                       cRe.data(), im, X.data(), c.withY ? re.data() : nullptr,
-                       c.withY ? imag.data() : nullptr);
+    gg::PairedProductsCall call;
+    call.mA = c.mA, call.mB = c.mB, call.mP = c.mP, call.L = c.L;
+    call.A = A.data(), call.B = B.data(), call.P = P.data(), call.w = w.data();
+    call.cRe = cRe.data(), call.cIm = im, call.X = X.data();
+    call.Yre = c.withY ? re.data() : nullptr, call.Yim = c.withY ? imag.data() : nullptr;
+    gg::PairedProducts(call, {path});
     EXPECT_SAME_BITS(wantX, X);
     EXPECT_SAME_BITS(wantRe, re);
     EXPECT_SAME_BITS(wantIm, imag);
@@ -214,7 +220,7 @@ void checkLegendre(Values &gen, std::int32_t m, std::int32_t L) {
   gg::ref::LegendreTable(m, L, x.data(), want.data());
   ggpaths::forEachPath([&](Path path) {
     std::vector<double> got(want.size(), kUnwritten);
-    gg::LegendreTable(path, m, L, x.data(), got.data());
+    gg::LegendreTable({m, L, x.data(), got.data()}, {path});
     EXPECT_SAME_BITS(want, got);
   });
 }

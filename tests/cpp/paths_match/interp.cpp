@@ -99,9 +99,8 @@ double gridValue(Values kind, std::mt19937_64 &rng) {
 
 using Kernel = bool (*)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const double *,
                         const double *, double, const double *, const double *, double *, double *);
-using PathKernel = bool (*)(gg::simd::Path, std::int32_t, std::int32_t, std::int32_t,
-                            std::int32_t, const double *, const double *, double, const double *,
-                            const double *, double *, double *);
+using PathKernel = bool (*)(const gg::Geometry &, gg::ConstPlanes, gg::Planes,
+                            const gg::KernelOptions &);
 
 struct Precision {
   const char *name;
@@ -144,8 +143,8 @@ void checkCase(const Precision &prec, const Case &c, int w) {
                              eIm.data()));
   ggpaths::forEachPath([&](gg::simd::Path path) {
     std::vector<double> tRe(K + 1, sentinel), tIm(K + 1, sentinel);
-    ASSERT_TRUE(prec.path(path, M, N, w, K, xr.data(), xc.data(), tau, gRe.data(), im,
-                          tRe.data(), tIm.data()));
+    ASSERT_TRUE(prec.path({M, N, w, K, xc.data(), xr.data(), tau}, {gRe.data(), im},
+                          {tRe.data(), tIm.data()}, {path}));
     EXPECT_SAME_BITS(eRe, tRe);
     EXPECT_SAME_BITS(eIm, tIm);
   });
@@ -218,13 +217,15 @@ TEST(InterpPaths, SingleOutputsMayAliasInputs) {
                                               gIm.data(), eRe.data(), eIm.data()));
   ggpaths::forEachPath([&](gg::simd::Path path) {
     std::vector<double> r = xr, c = xc;
-    ASSERT_TRUE(gg::Vproj_single_precision(path, M, N, w, K, r.data(), c.data(), tau, gRe.data(),
-                                           gIm.data(), r.data(), c.data()));
+    ASSERT_TRUE(gg::Vproj_single_precision({M, N, w, K, c.data(), r.data(), tau},
+                                           {gRe.data(), gIm.data()}, {r.data(), c.data()},
+                                           {path}));
     EXPECT_SAME_BITS(eRe, r);
     EXPECT_SAME_BITS(eIm, c);
     std::vector<double> gr = gRe, gi = gIm;
-    ASSERT_TRUE(gg::Vproj_single_precision(path, M, N, w, K, xr.data(), xc.data(), tau, gr.data(),
-                                           gi.data(), gr.data(), gi.data()));
+    ASSERT_TRUE(gg::Vproj_single_precision({M, N, w, K, xc.data(), xr.data(), tau},
+                                           {gr.data(), gi.data()}, {gr.data(), gi.data()},
+                                           {path}));
     EXPECT_SAME_BITS(eRe, std::vector<double>(gr.begin(), gr.begin() + K));
     EXPECT_SAME_BITS(eIm, std::vector<double>(gi.begin(), gi.begin() + K));
   });

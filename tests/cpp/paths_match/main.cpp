@@ -9,6 +9,7 @@
 #include <cfenv>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
 #include "common/simd.h"
@@ -47,6 +48,43 @@ TEST(Dispatch, ForcedPathIsTakenOnlyWhereTheCpuHasIt) {
   EXPECT_TRUE(gg::simd::supported(Path::neon));
   EXPECT_FALSE(gg::simd::supported(Path::sse2));
 #endif
+}
+
+// The unit each family takes on kinds of CPU, from the choice table: the
+// row by vendor and family number, then the first unit of the family's
+// order that the CPU has.
+TEST(Dispatch, UnitIsChosenByKindOfCpu) {
+  using gg::simd::Family;
+  using gg::simd::Path;
+  struct Case {
+    const char *vendor;
+    int family;
+    std::initializer_list<Path> has;
+    Path spread, interp, dense;
+  };
+  const std::initializer_list<Path> x86 = {Path::sse2, Path::avx2, Path::avx512};
+  const Case cases[] = {
+      {"AuthenticAMD", 0x1A, x86, Path::avx512, Path::avx512, Path::avx512},
+      {"AuthenticAMD", 0x1A, {Path::sse2, Path::avx2}, Path::avx2, Path::avx2, Path::avx2},
+      {"AuthenticAMD", 0x19, x86, Path::avx2, Path::avx2, Path::avx512},
+      {"GenuineIntel", 6, x86, Path::avx2, Path::avx2, Path::avx512},
+      {"GenuineIntel", 6, {Path::sse2}, Path::sse2, Path::sse2, Path::sse2},
+      {"", 0, {Path::neon}, Path::neon, Path::neon, Path::neon},
+      {"", 0, {}, Path::scalar, Path::scalar, Path::scalar},
+  };
+  for (const Case &c : cases) {
+    gg::simd::Cpu cpu{c.vendor, c.family, {true}};
+    for (Path p : c.has) cpu.has[static_cast<int>(p)] = true;
+    SCOPED_TRACE(std::string(c.vendor) + " family " + std::to_string(c.family));
+    EXPECT_EQ(gg::simd::preferredOn(cpu, Family::spread), c.spread);
+    EXPECT_EQ(gg::simd::preferredOn(cpu, Family::interp), c.interp);
+    EXPECT_EQ(gg::simd::preferredOn(cpu, Family::dense), c.dense);
+  }
+  // This CPU's own choice is its row's, and says why.
+  for (gg::simd::Family f : kFamilies) {
+    EXPECT_EQ(gg::simd::preferred(f), gg::simd::preferredOn(gg::simd::thisCpu(), f));
+    EXPECT_NE(std::string(gg::simd::reason(f)), "");
+  }
 }
 
 // The rounding mode GAUSSGRID_TEST_ROUNDING names; -1 for an unknown name.

@@ -105,14 +105,13 @@ void expectPathsMatch(bool single, int N1, int N2, int w, double tau, const Inpu
              : gg::ref::Uproj(M, N, w, K, in.xr.data(), in.xc.data(), tau, in.re.data(), dIm,
                               refRe.data(), refIm.data());
   ASSERT_TRUE(refOk);
+  const gg::Geometry g{M, N, w, K, in.xc.data(), in.xr.data(), tau};
   ggpaths::forEachPath([&](gg::simd::Path path) {
     // Filled with a pattern that no output element should keep.
     std::vector<double> re(size, -7.25), im(size, -7.25);
     const bool ok =
-        single ? gg::Uproj_single_prec(path, M, N, w, K, in.xr.data(), in.xc.data(), tau,
-                                       in.re.data(), dIm, re.data(), im.data())
-               : gg::Uproj(path, M, N, w, K, in.xr.data(), in.xc.data(), tau, in.re.data(), dIm,
-                           re.data(), im.data());
+        single ? gg::Uproj_single_prec(g, {in.re.data(), dIm}, {re.data(), im.data()}, {path})
+               : gg::Uproj(g, {in.re.data(), dIm}, {re.data(), im.data()}, {path});
     ASSERT_TRUE(ok);
     EXPECT_SAME_BITS(refRe, re);
     EXPECT_SAME_BITS(refIm, im);

@@ -7,6 +7,7 @@
 #include "common/threads.h"
 #include "host/batches.h"
 #include "host/binding.h"
+#include "host/buffers.h"
 #include "host/road.h"
 #include "host/scratch.h"
 #include "host/stage_clock.h"
@@ -45,7 +46,7 @@ void reducePositions(const double *xi1, const double *xi2, std::int32_t K, std::
 // through the host's transform: returns the transformed grid, held in s.
 mxArray *transformGrid(Scratch &s, StageClock &clock, std::int32_t M, std::int32_t N,
                        mxArray *G) {
-  if (kFftRoad) rollHalfPeriods(G, M, N);
+  if (!kRoad.hostShift) rollHalfPeriods(G, M, N);
   clock.mark("shift");
   mxArray *S = hostTransform(s, G, M, N, "ifft2");
   clock.mark("host");
@@ -58,20 +59,19 @@ void deconvolve(const KernelParams &kp, std::int32_t N1, std::int32_t N2, const 
                 double *oRe, double *oIm) {
   const double *sRe = mxGetPr(S);
   const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  forEachBlockElement(N1, N2, kp.tau, !kRoad.hostShift, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     const double v = 4.0 * D;
     oRe[b] = sRe[g] * v;
     oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
   });
 }
 
-bool spread(bool single, const KernelParams &kp, std::int32_t M, std::int32_t N, std::int32_t K,
-            const double *x1, const double *x2, const Column &d, const void *factors,
-            mxArray *G) {
-  return single ? Uproj_single_prec(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G),
-                                    mxGetPi(G), factors)
-                : Uproj(M, N, kp.w, K, x2, x1, kp.tau, d.re, d.im, mxGetPr(G), mxGetPi(G),
-                        factors);
+bool spread(bool single, const Geometry &g, const Column &d, const void *factors, mxArray *G) {
+  KernelOptions o;
+  o.factors = factors;
+  const ConstPlanes samples{d.re, d.im};
+  const Planes grid{mxGetPr(G), mxGetPi(G)};
+  return single ? Uproj_single_prec(g, samples, grid, o) : Uproj(g, samples, grid, o);
 }
 
 // A batch of C > 1 columns: the reduced positions and the per-sample
@@ -92,8 +92,9 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
   void *factorsS = precisions.single ? s.bytes(UprojFactorBytes(K, true)) : nullptr;
   if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
     s.fail(Err::outOfMemory, "out of memory for %d positions", K);
-  if (factors != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, false, factors);
-  if (factorsS != nullptr) UprojFactors(M, N, kp.w, K, x2, x1, kp.tau, true, factorsS);
+  const Geometry g = transformGeometry(kp, N1, N2, K, x1, x2);
+  if (factors != nullptr) UprojFactors(g, false, factors);
+  if (factorsS != nullptr) UprojFactors(g, true, factorsS);
   clock.mark("reduction");
 
   mxArray *out = batchOutput(s, N2, N1, C);
@@ -102,7 +103,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     const Column d = columnOf(prhs[2], c, K);
     const bool single = columnTakesSingle(precisions, kp, N1, N2, d, K);
     mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
-    if (!spread(single, kp, M, N, K, x1, x2, d, single ? factorsS : factors, G))
+    if (!spread(single, g, d, single ? factorsS : factors, G))
       s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
     clock.mark("spreading");
     mxArray *S = transformGrid(s, clock, M, N, G);
@@ -118,7 +119,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1,
             "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
-            nrhs, prhs, plhs, kRoadName))
+            nrhs, prhs, plhs, roadInfo()))
     return;
   StageClock clock("nufft2_adjoint");
   if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");
@@ -150,9 +151,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     clock.print();
     return;
   }
-  // The spreading writes every element of G.  On the fft road G is then
-  // shifted in place, by our own writes, and the transform read through
-  // shifted indices.
+  // The spreading writes every element of G.  On a road without the host's
+  // shift G is then shifted in place, by our own writes, and the transform
+  // read through shifted indices.
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
   clock.mark("grid");
@@ -164,8 +165,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *x1 = positions.first(), *x2 = positions.second();
   reducePositions(mxGetPr(args[0]), mxGetPr(args[1]), K, N1, N2, x1, x2);
   clock.mark("reduction");
-  const bool ok =
-      spread(precisions.single, kp, M, N, K, x1, x2, columnOf(args[2], 0, K), nullptr, G);
+  const bool ok = spread(precisions.single, transformGeometry(kp, N1, N2, K, x1, x2),
+                         columnOf(args[2], 0, K), nullptr, G);
   positions.release();
   if (!ok) s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
   clock.mark("spreading");

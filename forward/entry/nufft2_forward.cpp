@@ -11,6 +11,7 @@
 #include "forward/point_order.h"
 #include "host/batches.h"
 #include "host/binding.h"
+#include "host/buffers.h"
 #include "host/road.h"
 #include "host/scratch.h"
 #include "host/stage_clock.h"
@@ -60,12 +61,12 @@ bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
   return true;
 }
 
-// The processing order into `order` (K 0-based point indices).  parts: the
-// host's "sort" of the keys, checked to be a permutation.  fft: our own
-// stable counting sort by column.
+// The processing order into `order` (K 0-based point indices): on a road
+// with hostSort the host's "sort" of the keys, checked to be a
+// permutation; otherwise our own stable counting sort by column.
 void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
                  std::int32_t *order) {
-  if (kFftRoad) {
+  if (!kRoad.hostSort) {
     if (!orderByColumn(xi1, K, N1, order)) s.fail(Err::outOfMemory, "out of memory for the point buffers");
     return;
   }
@@ -89,7 +90,8 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
 }
 
 // Page f, pre-compensated into the centre block of the oversampled grid
-// (zero elsewhere; on the fft road written already shifted), through the
+// (zero elsewhere; written already shifted on a road without the host's
+// shift), through the
 // host's transform: returns the transformed grid S, unshifted, held in s.
 mxArray *transformedGrid(Scratch &s, StageClock &clock, const KernelParams &kp, std::int32_t N1,
                          std::int32_t N2, const Column &f) {
@@ -99,14 +101,14 @@ mxArray *transformedGrid(Scratch &s, StageClock &clock, const KernelParams &kp, 
   double *gIm = mxGetPi(G);
   const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
   zeroFill(gRe, gIm, cells);
-  forEachBlockElement(N1, N2, kp.tau, kFftRoad, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
+  forEachBlockElement(N1, N2, kp.tau, !kRoad.hostShift, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     gRe[g] = f.re[b] * D;
     if (f.im != nullptr) gIm[g] = f.im[b] * D;
   });
   clock.mark("precompensation");
   mxArray *S = hostTransform(s, G, M, N, "fft2");
   clock.mark("host");
-  if (kFftRoad) rollHalfPeriods(S, M, N);
+  if (!kRoad.hostShift) rollHalfPeriods(S, M, N);
   clock.mark("shift");
   return S;
 }
@@ -129,13 +131,14 @@ void reduceInOrder(const double *xi1, const double *xi2, const std::int32_t *ord
   });
 }
 
-bool interpolate(bool single, const KernelParams &kp, std::int32_t M, std::int32_t N,
-                 std::int32_t K, const double *x1, const double *x2, const mxArray *S,
-                 const void *factors, double *tRe, double *tIm) {
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
-  return single ? Vproj_single_precision(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe,
-                                         tIm, factors)
-                : Vproj(M, N, kp.w, K, x2, x1, kp.tau, mxGetPr(S), sIm, tRe, tIm, factors);
+bool interpolate(bool single, const Geometry &g, const mxArray *S, const void *factors,
+                 double *tRe, double *tIm) {
+  KernelOptions o;
+  o.factors = factors;
+  // A null imaginary plane when the host returned a real array.
+  const ConstPlanes grid{mxGetPr(S), mxGetPi(S)};
+  const Planes values{tRe, tIm};
+  return single ? Vproj_single_precision(g, grid, values, o) : Vproj(g, grid, values, o);
 }
 
 // Values in processing order (tRe, tIm) back into the callers' order
@@ -165,7 +168,6 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
                     const Precisions &precisions, const mxArray *prhs[], const std::int32_t *order,
                     std::int32_t K, const Pages &pages, mxArray *plhs[]) {
   const std::int32_t N1 = pages.N1, N2 = pages.N2, C = pages.C;
-  const std::int32_t M = 2 * N2, N = 2 * N1;
   const double *xi1 = mxGetPr(prhs[0]), *xi2 = mxGetPr(prhs[1]);
   double *x1 = precisions.dbl ? s.doubles(K) : nullptr;
   double *x2 = precisions.dbl ? s.doubles(K) : nullptr;
@@ -178,11 +180,11 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     s.fail(Err::outOfMemory, "out of memory for the point buffers");
   if (precisions.dbl) {
     reduceInOrder(xi1, xi2, order, K, N1, N2, false, x1, x2);
-    VprojFactors(kp.w, K, x2, x1, kp.tau, false, factors);
+    VprojFactors(transformGeometry(kp, N1, N2, K, x1, x2), false, factors);
   }
   if (precisions.single) {
     reduceInOrder(xi1, xi2, order, K, N1, N2, true, x1s, x2s);
-    VprojFactors(kp.w, K, x2s, x1s, kp.tau, true, factorsS);
+    VprojFactors(transformGeometry(kp, N1, N2, K, x1s, x2s), true, factorsS);
   }
   clock.mark("reduction");
 
@@ -193,8 +195,9 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     const Column f = columnOf(prhs[2], c, pageSize);
     const bool single = columnTakesSingle(precisions, kp, N1, N2, f, pageSize);
     mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
-    if (!interpolate(single, kp, M, N, K, single ? x1s : x1, single ? x2s : x2, S,
-                     single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
+    const Geometry g = single ? transformGeometry(kp, N1, N2, K, x1s, x2s)
+                              : transformGeometry(kp, N1, N2, K, x1, x2);
+    if (!interpolate(single, g, S, single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
       s.fail(Err::outOfMemory, "out of memory for the interpolation tables of the oversampled grid");
     s.release(S);
     clock.mark("interpolation");
@@ -210,7 +213,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (enter("nufft2_forward", simd::Family::interp, nlhs, 1,
             "t = nufft2_forward(xi1, xi2, data [, tol])",
-            nrhs, prhs, plhs, kRoadName))
+            nrhs, prhs, plhs, roadInfo()))
     return;
   StageClock clock("nufft2_forward");
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
@@ -257,7 +260,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     return;
   }
 
-  const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *S = transformedGrid(s, clock, kp, N1, N2, columnOf(data, 0, pageSize));
 
   // The result: every element is written below, since the order is a
@@ -277,7 +279,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   clock.mark("reduction");
 
   double *tRe = values.first(), *tIm = values.second();
-  const bool ok = interpolate(single, kp, M, N, K, x1, x2, S, nullptr, tRe, tIm);
+  const bool ok =
+      interpolate(single, transformGeometry(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
   positions.release();
   if (!ok) {
     values.release();

@@ -50,5 +50,9 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     yRe = mxGetPr(Y);
     yIm = mxGetPi(Y);
   }
-  PairedProducts(mA, mB, mP, L, A, B, P, w, cRe, cIm, mxGetPr(X), yRe, yIm);
+  PairedProductsCall call;
+  call.mA = mA, call.mB = mB, call.mP = mP, call.L = L;
+  call.A = A, call.B = B, call.P = P, call.w = w, call.cRe = cRe, call.cIm = cIm;
+  call.X = mxGetPr(X), call.Yre = yRe, call.Yim = yIm;
+  PairedProducts(call);
 }

@@ -37,5 +37,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *x = cv.re(prhs[0], points);
   mxArray *T = mxCreateDoubleMatrix(m, L, mxREAL);
   plhs[0] = T;
-  LegendreTable(m, L, x, mxGetPr(T));
+  LegendreTableCall call;
+  call.m = m, call.L = L, call.x = x, call.T = mxGetPr(T);
+  LegendreTable(call);
 }

@@ -31,5 +31,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   const double *B = cv.re(prhs[1], elementCount(prhs[1]));
   mxArray *C = mxCreateDoubleMatrix(mA, L, mxREAL);
   plhs[0] = C;
-  TruncatedProduct(mA, mB, L, A, B, mxGetPr(C));
+  TruncatedProductCall call;
+  call.mA = mA, call.mB = mB, call.L = L;
+  call.A = A, call.B = B, call.C = mxGetPr(C);
+  TruncatedProduct(call);
 }
