@@ -26,6 +26,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 #include "common/gridding.h"
 #include "common/threads.h"
@@ -214,9 +217,26 @@ std::size_t share(std::size_t n, int part, int parts) {
                                   static_cast<std::uint64_t>(parts));
 }
 
-// Bytes of grid a band of columns should fill at most: it stays in the
-// core's own cache while its samples are spread.
-constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+// Bytes of grid a band of columns should fill at most: a quarter of the
+// core's second-level cache (256 KiB where the cache size is not known), so
+// that the band stays there, beside the stream of its samples, while they
+// are spread.  Measured on a 1 MiB cache with eight threads: bands of up to
+// 256 KiB spread at the one-thread speed per sample, bands of 470 KiB
+// 1.3 to 1.6 times slower; one thread does not notice.
+std::size_t bandBytes() {
+  static const std::size_t bytes = [] {
+    long l2 = 0;
+#if defined(_SC_LEVEL2_CACHE_SIZE)
+    l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
+#endif
+    std::size_t b = l2 > 0 ? static_cast<std::size_t>(l2) / 4 : std::size_t{1} << 18;
+    if (b < (std::size_t{1} << 17)) b = std::size_t{1} << 17;
+    if (b > (std::size_t{1} << 20)) b = std::size_t{1} << 20;
+    return b;
+  }();
+  return bytes;
+}
+
 // Samples per chunk (at least kChunk, at least kChunkPerThread per thread):
 // the samples are split into bands one chunk at a time, which bounds the
 // memory of the split.  Chunks are large: each one reloads the grid into
@@ -435,7 +455,7 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   // than a window.
   const std::size_t columnBytes = static_cast<std::size_t>(stride) * sizeof(T) * planes;
   std::int32_t width = static_cast<std::int32_t>(
-      kBandBytes / columnBytes < static_cast<std::size_t>(cols) ? kBandBytes / columnBytes : cols);
+      bandBytes() / columnBytes < static_cast<std::size_t>(cols) ? bandBytes() / columnBytes : cols);
   if (width < L) width = L < cols ? L : cols;
 
   // Chunks of equal size, none beyond the largest: a short last chunk would

@@ -248,13 +248,13 @@ int main(int argc, char **argv) {
     std::vector<double> tRe(K), tIm(K);
     for (int t : counts)
       budget("Uproj (adjoint)", n, t, runs, [&] {
-        gg::Uproj(M, N, kp.w, K, xr.data(), xc.data(), kp.tau, re.data(), im.data(), gRe.data(),
-                  gIm.data());
+        gg::Uproj({M, N, kp.w, K, xc.data(), xr.data(), kp.tau}, {re.data(), im.data()},
+                  {gRe.data(), gIm.data()});
       });
     for (int t : counts)
       budget("Vproj (forward)", n, t, runs, [&] {
-        gg::Vproj(M, N, kp.w, K, fr.data(), fc.data(), kp.tau, gRe.data(), gIm.data(),
-                  tRe.data(), tIm.data());
+        gg::Vproj({M, N, kp.w, K, fc.data(), fr.data(), kp.tau}, {gRe.data(), gIm.data()},
+                  {tRe.data(), tIm.data()});
       });
   }
   gg::threads::setCount(0);
