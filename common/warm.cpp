@@ -1,5 +1,6 @@
 #include "common/warm.h"
 
+#include <cstdlib>
 #include <mutex>
 
 #include "common/aligned.h"
@@ -30,6 +31,30 @@ void *fresh(std::size_t bytes) {
 }
 
 void dispose(void *block) { alignedFree(block); }
+
+// Bytes kept between calls over the slots not in use.
+std::size_t keptBytes() {
+  std::size_t total = 0;
+  for (int s = 0; s < static_cast<int>(Slot::count); ++s) {
+    const Kept &k = kept(static_cast<Slot>(s));
+    if (!k.busy) total += k.bytes;
+  }
+  return total;
+}
+
+}  // namespace
+
+std::size_t keepLimit() {
+  const char *text = std::getenv("GAUSSGRID_KEEP_MB");
+  if (text == nullptr || *text == '\0') return kDefaultKeepLimit;
+  char *end = nullptr;
+  const double mb = std::strtod(text, &end);
+  if (end == text || *end != '\0' || !(mb >= 0.0)) return kDefaultKeepLimit;
+  if (mb >= 1e12) return static_cast<std::size_t>(-1);
+  return static_cast<std::size_t>(mb * 1048576.0);
+}
+
+namespace {
 
 }  // namespace
 
@@ -67,8 +92,16 @@ void *Lease::get(std::size_t bytes) {
 
 void Lease::release() {
   if (pooled_) {
+    const std::size_t limit = keepLimit();
     std::lock_guard<std::mutex> guard(lock());
-    kept(slot_).busy = false;
+    Kept &k = kept(slot_);
+    k.busy = false;
+    // Kept only while everything kept stays within the limit.
+    if (keptBytes() > limit) {
+      dispose(k.block);
+      k.block = nullptr;
+      k.bytes = 0;
+    }
   } else {
     dispose(block_);
   }
@@ -89,12 +122,7 @@ void releaseAll() {
 
 std::size_t heldBytes() {
   std::lock_guard<std::mutex> guard(lock());
-  std::size_t total = 0;
-  for (int s = 0; s < static_cast<int>(Slot::count); ++s) {
-    const Kept &k = kept(static_cast<Slot>(s));
-    if (!k.busy) total += k.bytes;
-  }
-  return total;
+  return keptBytes();
 }
 
 }  // namespace gg::warm

@@ -40,6 +40,17 @@ class Lease {
   bool pooled_ = false;
 };
 
+// What a module keeps between calls is bounded: a block goes back to its
+// slot only while all the blocks kept stay within keepLimit() bytes, and is
+// freed at the end of its call otherwise.  The default, 256 MiB, keeps what
+// a call with a million points on a 1024 x 1024 grid uses (about 100 MiB for
+// either transform), and frees the larger blocks of calls with tens of
+// millions of points, whose page faults cost little next to their work.
+// The environment variable GAUSSGRID_KEEP_MB (a number of MiB, read when a
+// block is given back; 0 keeps nothing) sets another limit.
+constexpr std::size_t kDefaultKeepLimit = std::size_t{256} << 20;
+std::size_t keepLimit();
+
 // Frees every block kept between calls (blocks in use stay with their
 // calls and are freed when those end).
 void releaseAll();

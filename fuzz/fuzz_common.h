@@ -161,6 +161,12 @@ inline void judgeOutputs(Call &call, int outputs) {
   call.names.push_back("were requested");
 }
 
+// Arguments beyond the last one an entry takes are refused.
+inline void judgeArgumentCount(Call &call, std::size_t most) {
+  if (call.args.size() > most) call.mustFail("more arguments than the entry takes");
+  call.names.push_back("arguments were given");
+}
+
 // An array whose values an entry reads must be full double or single, and
 // real unless `complexAllowed`.
 inline void judgeValues(Call &call, const Arg &a, const std::string &name, bool complexAllowed) {

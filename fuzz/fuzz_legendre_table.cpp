@@ -42,6 +42,7 @@ long judge(Call &call) {
     call.mustFail("fewer than 2 arguments");
     return 0;
   }
+  judgeArgumentCount(call, 2);
   const Arg &x = call.args[0];
   judgeDense(call, x, "x", true);
   const long L = judgeColumns(call, call.args[1]);

@@ -38,10 +38,12 @@ Call decode(Source &s) {
   return call;
 }
 
-// Columns of the samples: C for K x C data with C > 1, else 1.
+// Columns of the samples: C for K x C data with C != 1 (no data for no
+// points, 0 x 0, is one column), else 1.
 std::size_t columnsOf(const Call &call) {
   const Arg &xi1 = call.args[0], &data = call.args[2];
-  return data.count() != xi1.count() && data.m == xi1.count() && data.n > 1 ? data.n : 1;
+  const std::size_t K = xi1.count();
+  return data.m == K && data.n != 1 && !(K == 0 && data.n == 0) ? data.n : 1;
 }
 
 struct Plan {
@@ -57,6 +59,7 @@ Plan judge(Call &call) {
     call.mustFail("fewer than 5 arguments");
     return plan;
   }
+  judgeArgumentCount(call, 6);
   const Arg &xi1 = call.args[0], &xi2 = call.args[1], &data = call.args[2];
   // K x C data (C > 1) is a batch of C columns.
   if (xi1.count() != xi2.count() || (xi2.count() != data.count() && columnsOf(call) == 1))
@@ -69,7 +72,8 @@ Plan judge(Call &call) {
   plan.tol = judgeTolerance(call, 5);
   judgeCoordinates(call, xi1, "xi1");
   judgeCoordinates(call, xi2, "xi2");
-  call.judgeHostFault(roadMeetsHostFault(call));
+  // K x 0 samples make no page, and no host call.
+  call.judgeHostFault(roadMeetsHostFault(call) && columnsOf(call) > 0);
   return plan;
 }
 

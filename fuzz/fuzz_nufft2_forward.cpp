@@ -54,6 +54,7 @@ Plan judge(Call &call) {
     call.mustFail("fewer than 3 arguments");
     return plan;
   }
+  judgeArgumentCount(call, 4);
   const Arg &xi1 = call.args[0], &xi2 = call.args[1], &data = call.args[2];
   plan.K = xi1.count();
   plan.n1 = static_cast<double>(data.n);

@@ -51,6 +51,7 @@ long judge(Call &call) {
     call.mustFail("fewer than 6 arguments");
     return 0;
   }
+  judgeArgumentCount(call, 6);
   const Arg &A = call.args[0], &B = call.args[1], &P = call.args[2], &w = call.args[4],
             &c = call.args[5];
   judgeDense(call, A, "A", true);

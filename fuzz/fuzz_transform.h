@@ -45,8 +45,9 @@ inline Tolerance judgeTolerance(Call &call, int slot) {
   t.value = a.scalar();
   if (a.cls == Cls::Cell || a.cls == Cls::Struct) call.mustFail("tol is not numeric");
   if (a.cls == Cls::Char) call.mayFail("tol is a char");
+  if (a.cls == Cls::Logical || a.cls == Cls::Sparse) call.mustFail("tol is logical or sparse");
   if (a.complex) call.mayFail("tol is complex");
-  if (a.count() > 1) call.mayFail("tol has several elements");
+  if (a.count() > 1) call.mustFail("tol has several elements");
   if (!(std::isfinite(t.value) && t.value > 0.0 && t.value < 10.0) || !(t.value / 10.0 > 0.0))
     call.mustFail("tol outside (0, 10)");
   else if (t.value < 1e-20)
@@ -61,8 +62,9 @@ inline double judgeSize(Call &call, const Arg &a, const char *name) {
   if (a.cls == Cls::Cell || a.cls == Cls::Struct) call.mustFail(n + " is not numeric");
   if (a.cls == Cls::Char) call.mayFail(n + " is a char");
   if (a.count() == 0) call.mustFail(n + " is empty");
+  if (a.cls == Cls::Logical || a.cls == Cls::Sparse) call.mustFail(n + " is logical or sparse");
   if (a.complex) call.mayFail(n + " is complex");
-  if (a.count() > 1) call.mayFail(n + " has several elements");
+  if (a.count() > 1) call.mustFail(n + " has several elements");
   const double v = a.scalar();
   if (!(std::isfinite(v) && v >= 1.0)) call.mustFail(n + " is not a finite number >= 1");
   if (v >= 536870912.0) call.mustFail(n + " too large for the grid");

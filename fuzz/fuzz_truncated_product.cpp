@@ -36,6 +36,7 @@ long judge(Call &call) {
     call.mustFail("fewer than 3 arguments");
     return 0;
   }
+  judgeArgumentCount(call, 3);
   const Arg &A = call.args[0], &B = call.args[1];
   judgeDense(call, A, "A", true);
   judgeDense(call, B, "B", true);

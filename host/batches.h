@@ -27,21 +27,33 @@ inline Column columnOf(const mxArray *a, std::int32_t c, std::int64_t count) {
   return {mxGetPr(a) + at, im != nullptr ? im + at : nullptr};
 }
 
-// Samples of the adjoint: K values in an array of any shape are one column
-// (so are no values without points); otherwise a K x C matrix with C > 1
-// is C columns.  Returns C; a count that fits neither raises the fixed size
-// message (arrays of more than two dimensions, which cannot be K x C, get
-// their own).
-inline std::int32_t sampleColumns(const mxArray *data, std::int32_t K) {
-  if (elementCount(data) == K) return 1;
+// Samples of the adjoint: a K x C matrix is C columns (C = 0 included: no
+// pages), except that no data for no points (a 0 x 0 array) is one column,
+// all zero; otherwise K values in an array of any shape are one column.
+// Returns C; a count that fits neither raises the fixed size message with
+// the sizes seen (arrays of more than two dimensions, which cannot be
+// K x C, get their own).  `xi1` (or null) is named in a hint when it looks
+// like a K x 2 trajectory.
+inline std::int32_t sampleColumns(const mxArray *data, std::int32_t K,
+                                  const mxArray *xi1 = nullptr) {
   const bool matrix = mxGetNumberOfDimensions(data) == 2;
-  if (matrix && mxGetM(data) == static_cast<std::size_t>(K) && mxGetN(data) > 1)
+  const std::size_t rows = mxGetM(data), cols = mxGetN(data);
+  if (matrix && rows == static_cast<std::size_t>(K) && cols != 1 && !(K == 0 && cols == 0))
     return cols32(data, "data");
+  if (elementCount(data) == K) return 1;
   if (!matrix)
     fail(Err::badDimensions, "data must be a vector of numel(xi1) samples or a numel(xi1) x C matrix of C "
          "columns; it has %lld dimensions",
          static_cast<long long>(mxGetNumberOfDimensions(data)));
-  fail(Err::sizeMismatch, "Inconsistent size of positions and data");
+  char hint[200] = "";
+  if (cols == static_cast<std::size_t>(K) && rows > 1)
+    std::snprintf(hint, sizeof hint, "; data looks transposed (C x K): pass data.' for %llu "
+                  "columns of K samples", static_cast<unsigned long long>(rows));
+  else if (xi1 != nullptr && looksLikeTrajectory(xi1))
+    trajectoryHint(xi1, hint, sizeof hint);
+  fail(Err::sizeMismatch,
+       "Inconsistent size of positions and data: K = %d points, data %llu x %llu%s", K,
+       static_cast<unsigned long long>(rows), static_cast<unsigned long long>(cols), hint);
 }
 
 // The array of the forward transform: N2 x N1, or N2 x N1 x C for C
@@ -67,8 +79,9 @@ inline Pages dataPages(const mxArray *data) {
 }
 
 // Which precisions the columns take, each as its single call would choose
-// it; the accuracy warning, when due, is raised once.  Called before
-// anything is allocated.
+// it; the accuracy warning, when due, is raised once.  Called while the
+// entry holds nothing but host arrays (the double copies of single
+// arguments), which a host turning the warning into an error reclaims.
 struct Precisions {
   bool single = false, dbl = false;
 };

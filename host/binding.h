@@ -2,11 +2,15 @@
 // (a real host's MEX header, or our stand-in when GAUSSGRID_STANDIN is
 // defined) plus the argument reading that all entries share.
 //
-// Every check here runs before an entry allocates anything.  What an entry
-// holds while it calls the host (a host function, or an array creation or
-// host allocation the host may refuse) is host arrays and blocks from
-// mxMalloc / mxCalloc only (see scratch.h), which the host reclaims when it
-// ends the call itself; an error the entry raises releases them first.  The
+// Every check here runs before an entry allocates anything of its own; the
+// transforms choose the precision of single arguments after they have made
+// their exact double copies (scratch.h), which are host arrays, reclaimed
+// with everything else when a warning turned into an error ends the call.
+// What an entry holds while it calls the host (a host function, or an array
+// creation or host allocation the host may refuse) is host arrays and
+// blocks from mxMalloc / mxCalloc only (see scratch.h), which the host
+// reclaims when it ends the call itself; an error the entry raises
+// releases them first.  The
 // compute kernels never call the host and release their own heap scratch
 // before they return.  So no error, the entry's or the host's, leaves memory
 // behind.
@@ -46,7 +50,9 @@ constexpr const char *kVersion = "0.1.0";
 enum class Err {
   tooManyOutputs,   // more outputs requested than the function has
   missingArgument,  // fewer inputs than required
+  tooManyInputs,    // more inputs than the function takes
   badType,          // wrong class, sparse, or not a numeric scalar
+  notScalar,        // a size or tolerance with more than one element
   complexArgument,  // nonzero imaginary part where only real values are read
   sizeMismatch,     // positions and data of different lengths
   tooLarge,         // beyond the 32-bit counts the kernels index with
@@ -65,6 +71,8 @@ inline const char *errName(Err e) {
   switch (e) {
     case Err::tooManyOutputs: return "tooManyOutputs";
     case Err::missingArgument: return "missingArgument";
+    case Err::tooManyInputs: return "tooManyInputs";
+    case Err::notScalar: return "notScalar";
     case Err::badType: return "badType";
     case Err::complexArgument: return "complexArgument";
     case Err::sizeMismatch: return "sizeMismatch";
@@ -157,7 +165,7 @@ inline bool firstWarning(const char *kind) {
 // module meets the case since it was loaded; later calls stay silent until
 // the module is cleared (clear <module>).  `kind` must be a
 // string literal.  The host may turn the warning into an error, so this is
-// called before anything is allocated.
+// called while the entry holds nothing but host arrays and host blocks.
 inline void warnOnce(const char *kind, const char *format, ...) {
   if (!firstWarning(kind)) return;
   char message[512], id[96];
@@ -435,12 +443,49 @@ inline const char *numberText(double v, char *out, std::size_t size) {
   return out;
 }
 
-// A size or tolerance argument: any real numeric (or logical) array with at
-// least one element, read by value through its first element.
+// A size or tolerance argument of the dense entries: any real numeric (or
+// logical) array with at least one element, read by value through its first
+// element.
 inline double scalarValue(const mxArray *a, const char *name) {
   if ((!mxIsNumeric(a) && !mxIsLogical(a)) || mxIsEmpty(a))
     fail(Err::badType, "%s must be a real numeric scalar", name);
   return mxGetScalar(a);
+}
+
+// A size or tolerance argument of the transforms: one numeric element of
+// any numeric class (not logical, not sparse), real or with a zero
+// imaginary part.  Returns its value; `hint` (or null) is added to the
+// message of a value with more than one element.
+inline double numericScalar(const mxArray *a, const char *name, const char *hint = nullptr) {
+  char dims[96];
+  describeDims(a, dims, sizeof dims);
+  if (!mxIsNumeric(a) || mxIsSparse(a) || mxIsEmpty(a))
+    fail(Err::badType, "%s must be a real numeric scalar (got a %s %s%s array)", name, dims,
+         mxIsSparse(a) ? "sparse " : "", mxGetClassName(a));
+  if (mxGetNumberOfElements(a) != 1)
+    fail(Err::notScalar, "%s must be a scalar (got a %s array)%s", name, dims,
+         hint ? hint : "");
+  if (mxIsComplex(a)) {
+    if (!mxIsDouble(a) && !isSingle(a))
+      fail(Err::complexArgument, "%s must be real, but it is a complex %s", name,
+           mxGetClassName(a));
+    const void *im = mxGetImagData(a);
+    const double imag = im == nullptr ? 0.0
+                        : mxIsDouble(a) ? *static_cast<const double *>(im)
+                                        : static_cast<double>(*static_cast<const float *>(im));
+    if (imag != 0.0)
+      fail(Err::complexArgument, "%s must be real, but it is complex (imaginary part %g); "
+           "pass real(%s) if its real part is meant", name, imag, name);
+  }
+  return mxGetScalar(a);
+}
+
+// Refuses arguments beyond the last one an entry takes (`usage` shows
+// them; `hint`, or null, is added).
+inline void requireAtMost(int nrhs, int most, const char *usage, const char *hint = nullptr) {
+  if (nrhs > most)
+    fail(Err::tooManyInputs, "%d arguments were given, but %s takes at most %d: %s%s", nrhs,
+         moduleName(), most, usage, hint ? hint : "");
 }
 
 // An optional argument given as [] counts as absent.

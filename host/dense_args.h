@@ -11,15 +11,19 @@
 
 namespace gg::host {
 
-// Fewer arguments than `names` lists: names the first one missing.
+// Exactly the arguments `names` lists: fewer names the first one missing,
+// more are refused.
 template <std::size_t N>
 inline void requireArguments(int nrhs, const char *const (&names)[N]) {
-  if (nrhs >= static_cast<int>(N)) return;
+  if (nrhs == static_cast<int>(N)) return;
   char format[128] = "";
   for (std::size_t a = 0; a < N; ++a) {
     std::strncat(format, a == 0 ? "" : ", ", sizeof format - std::strlen(format) - 1);
     std::strncat(format, names[a], sizeof format - std::strlen(format) - 1);
   }
+  if (nrhs > static_cast<int>(N))
+    fail(Err::tooManyInputs, "%d arguments were given, but %s takes %d: [%s]", nrhs,
+         moduleName(), static_cast<int>(N), format);
   fail(Err::missingArgument, "argument %s is missing; input format: [%s]", names[nrhs], format);
 }
 

@@ -78,26 +78,31 @@ class Scratch {
     return p;
   }
 
-  // A full double or single array (of fewer than 2^31 elements) as a
-  // double one: the array itself, or a copy held until released, with the
-  // same elements in the same order (m x n, n the product of the trailing
-  // dimensions), converted exactly.
+  // A full double or single array as a double one: the array itself, or a
+  // copy held until released, with the same elements in the same order
+  // (m x n, n the product of the trailing dimensions, both kept at full
+  // width), converted exactly.  The copy is made before the single planes
+  // are read.
   const mxArray *asDouble(const mxArray *a) {
     if (!isSingle(a)) return a;
     const std::size_t m = mxGetM(a), n = mxGetN(a);
+    const bool complex = mxIsComplex(a);
+    mxArray *copy = hold(mxCreateDoubleMatrix(m, n, complex ? mxCOMPLEX : mxREAL));
+    if (copy == nullptr)
+      fail(Err::outOfMemory, "out of memory for a double copy of %llu x %llu single values",
+           static_cast<unsigned long long>(m), static_cast<unsigned long long>(n));
     const float *re = static_cast<const float *>(mxGetData(a));
     const float *im = static_cast<const float *>(mxGetImagData(a));
-    mxArray *copy = array(static_cast<std::int32_t>(m), static_cast<std::int32_t>(n),
-                          im != nullptr ? mxCOMPLEX : mxREAL);
     double *outRe = mxGetPr(copy), *outIm = mxGetPi(copy);
-    for (std::size_t k = 0; k < m * n; ++k) outRe[k] = static_cast<double>(re[k]);
-    if (im != nullptr)
-      for (std::size_t k = 0; k < m * n; ++k) outIm[k] = static_cast<double>(im[k]);
+    const std::size_t count = m * n;  // the host holds that many elements
+    for (std::size_t k = 0; k < count; ++k) outRe[k] = static_cast<double>(re[k]);
+    if (im != nullptr && outIm != nullptr)
+      for (std::size_t k = 0; k < count; ++k) outIm[k] = static_cast<double>(im[k]);
     return copy;
   }
 
   // A zero-filled rows x cols double array, held until released.
-  mxArray *array(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
+  mxArray *array(mwSize rows, mwSize cols, mxComplexity complexity) {
     mxArray *a = mxCreateDoubleMatrix(rows, cols, complexity);
     holdArray(a);
     return a;
@@ -105,14 +110,14 @@ class Scratch {
 
   // The same with its elements not set, for arrays whose every element
   // the caller writes.
-  mxArray *uninitArray(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
+  mxArray *uninitArray(mwSize rows, mwSize cols, mxComplexity complexity) {
     mxArray *a = newUninitArray(rows, cols, complexity);
     holdArray(a);
     return a;
   }
 
   // An output array (not held) whose every element the caller writes.
-  static mxArray *newUninitArray(std::int32_t rows, std::int32_t cols, mxComplexity complexity) {
+  static mxArray *newUninitArray(mwSize rows, mwSize cols, mxComplexity complexity) {
     return mxCreateUninitNumericMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols),
                                        mxDOUBLE_CLASS, complexity);
   }
@@ -241,14 +246,46 @@ class Scratch {
                  : mxGetNumberOfDimensions(a) == 2 && mxGetM(a) == static_cast<std::size_t>(rows) &&
                        mxGetN(a) == static_cast<std::size_t>(cols));
     if (fits) return;
-    char got[160];
+    char got[160], where[200];
     describeArray(a, got, sizeof got);
+    // Nothing is held while the host is asked where the function came from.
+    releaseAll();
+    whereFrom(name, where, sizeof where);
     if (byCount)
-      fail(Err::hostFunction,
-           "the host's %s returned %s as the order vector; expected %d double elements", name,
-           got, rows);
-    fail(Err::hostFunction, "the host's %s returned %s; expected %d x %d double", name, got,
-         rows, cols);
+      host::fail(Err::hostFunction,
+                 "the host's %s returned %s as the order vector; expected %d double elements "
+                 "(%s)", name, got, rows, where);
+    host::fail(Err::hostFunction, "the host's %s returned %s; expected %d x %d double (%s)", name,
+               got, rows, cols, where);
+  }
+
+  // Where the host finds `name`, as its "which" says: "fft2 is
+  // /home/u/fft2.m", so that a user finds a file shadowing it.  "which" is
+  // called with the host's trap, so that its own error (a shadowed "which"
+  // among them) comes back here instead of replacing the message; what it
+  // gives back is only read when it is a char array.  Anything else gives a
+  // message without the place.
+  static void whereFrom(const char *name, char *out, std::size_t size) {
+    std::snprintf(out, size, "the host did not say where %s comes from", name);
+    mxArray *arg = mxCreateString(name);
+    if (arg == nullptr) return;
+    mxArray *path = nullptr;
+    mxArray *error = mexCallMATLABWithTrap(1, &path, 1, &arg, "which");
+    mxDestroyArray(arg);
+    if (error != nullptr) {
+      mxDestroyArray(error);
+      return;  // the output slot is not the host's to have set
+    }
+    char text[160] = "";
+    const bool read = path != nullptr && mxIsChar(path) &&
+                      mxGetNumberOfElements(path) < sizeof text &&
+                      mxGetString(path, text, sizeof text) == 0;
+    if (path != nullptr) mxDestroyArray(path);
+    if (!read) return;
+    if (text[0] == '\0')
+      std::snprintf(out, size, "which('%s') finds nothing", name);
+    else
+      std::snprintf(out, size, "%s is %s, as which('%s') finds it", name, text, name);
   }
 
   mxArray *arrays_[kArrays] = {};

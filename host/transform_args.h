@@ -20,6 +20,9 @@ constexpr std::int64_t kPointsPerThread = std::int64_t{1} << 15;
 // Smallest tolerance accepted.
 constexpr double kMinTolerance = 1e-20;
 
+// The accuracy figures the help texts of the transforms and the README
+// state; tests/check_figures.sh fails when a text states other ones.
+//
 // The rounding error of the single-precision path, an upper bound of what
 // scripts/accuracy measured against exact sums (10^4 points, four draws,
 // sizes from 1 x 1 to 65536 wide: at most 1.3e-5 on small grids and
@@ -28,6 +31,9 @@ constexpr double kMinTolerance = 1e-20;
 // double path's truncation error at the same tol when that is larger.
 constexpr double kSinglePrecisionFloor = 2e-5;
 constexpr double kCoordinateErrorPerCell = 3.5e-8;
+// At tol >= 1 there is no accuracy: the largest error relative to the
+// largest value, measured near tol = 10 (at 9.99).
+constexpr double kErrorNearTolTen = 1.3e3;
 
 // The three arrays a transform reads, checked for their class before
 // anything is counted: full double or single arrays.
@@ -41,12 +47,32 @@ inline void requireTransformArrays(const mxArray *xi1, const mxArray *xi2, const
 constexpr const char *kRealPositions =
     "real(k), imag(k) as xi1, xi2 for positions stored as k = xi1 + 1i*xi2";
 
+// Whether positions look like a K x 2 trajectory (both coordinates in one
+// array): a matrix of two columns and more than two rows.
+inline bool looksLikeTrajectory(const mxArray *xi) {
+  return mxGetNumberOfDimensions(xi) == 2 && mxGetN(xi) == 2 && mxGetM(xi) > 2;
+}
+
+inline void trajectoryHint(const mxArray *xi, char *out, std::size_t size) {
+  std::snprintf(out, size, "; xi1 is a %llu x 2 array: pass the two columns of a K x 2 "
+                "trajectory as xi1 = traj(:, 1), xi2 = traj(:, 2)",
+                static_cast<unsigned long long>(mxGetM(xi)));
+}
+
 // xi1 and xi2 (the positions), of classes already checked: K real values
-// each.  Returns K; raises the fixed size message when their counts differ.
+// each.  Returns K; raises the fixed size message, with the counts seen,
+// when their counts differ.
 inline std::int32_t readPositions(const mxArray *xi1, const mxArray *xi2) {
   const std::int32_t K = count32(xi1, "xi1");
   const std::int32_t K2 = count32(xi2, "xi2");
-  if (K != K2) fail(Err::sizeMismatch, "Inconsistent size of positions and data");
+  if (K != K2) {
+    char d1[96], d2[96], hint[200] = "";
+    describeDims(xi1, d1, sizeof d1);
+    describeDims(xi2, d2, sizeof d2);
+    if (looksLikeTrajectory(xi1)) trajectoryHint(xi1, hint, sizeof hint);
+    fail(Err::sizeMismatch, "Inconsistent size of positions and data: xi1 has %d elements "
+         "(%s), xi2 has %d (%s)%s", K, d1, K2, d2, hint);
+  }
   requireRealValues(xi1, K, "xi1", kRealPositions);
   requireRealValues(xi2, K, "xi2", kRealPositions);
   return K;
@@ -57,15 +83,18 @@ inline void requireFinitePositions(const mxArray *xi1, const mxArray *xi2, std::
   requireFinite(xi2, K, "xi2");
 }
 
-// The optional tolerance: absent or [] gives the default; otherwise a
-// finite number with 1e-20 <= tol < 10 (beyond 10 the kernel has no width;
-// below 1e-20 the deconvolution factor, growing like (tol/10)^(-1/4),
-// magnifies double rounding beyond what the default gives).
-inline KernelParams readTolerance(int nrhs, const mxArray *prhs[], int slot) {
+// The optional tolerance: absent or [] gives the default; otherwise one
+// real finite number with 1e-20 <= tol < 10 (beyond 10 the kernel has no
+// width; below 1e-20 the deconvolution factor, growing like
+// (tol/10)^(-1/4), magnifies double rounding beyond what the default
+// gives).  `hint` (or null) is added to the message of a tol out of range.
+inline KernelParams readTolerance(int nrhs, const mxArray *prhs[], int slot,
+                                  const char *hint = nullptr) {
   if (!isPresent(nrhs, prhs, slot)) return kernelParams(false, 0.0);
-  const double tol = scalarValue(prhs[slot], "tol");
+  const double tol = numericScalar(prhs[slot], "tol");
   if (!(std::isfinite(tol) && tol > 0.0 && tol < 10.0))
-    fail(Err::badTol, "tol must be a finite number with 0 < tol < 10 (got %g)", tol);
+    fail(Err::badTol, "tol must be a finite number with 0 < tol < 10 (got %g)%s", tol,
+         hint ? hint : "");
   if (tol < kMinTolerance)
     fail(Err::badTol, "tol = %g is below 1e-20: double precision cannot deliver more than about 1e-13; "
          "results would be less accurate than at the default", tol);
@@ -140,11 +169,12 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
 // The path of a transform of the samples re, im (n of them; im null:
 // real): single precision when the tolerance allows it, every half period
 // is a float and floats carry the samples; double otherwise.  Taking the
-// single path where its expected error exceeds ten times tol, or at
-// tol >= 1 (no accuracy at all), raises the warning
-// gaussgrid:<module>:singlePrecisionAccuracy when `warn` is set, once per
-// module load (results are the same either way).  Called with `warn` before anything is allocated: a
-// host may turn the warning into an error.
+// single path where its expected error is ten times tol or more (tol at or
+// below 2e-6 on any grid), or at tol >= 1 (no accuracy at all), raises the
+// warning gaussgrid:<module>:singlePrecisionAccuracy when `warn` is set,
+// once per module load (results are the same either way).  The entries
+// call it with `warn` on the double copies of single arguments, which are
+// host arrays: a host that turns the warning into an error reclaims them.
 inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
                                const double *re, const double *im, std::int64_t n,
                                bool warn = true) {
@@ -153,7 +183,13 @@ inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int3
   if (!single || !warn) return single;
   const double tol = 10.0 * p.eps;
   const double expected = singlePrecisionRounding(n1, n2);
-  if (expected > 10.0 * tol || tol >= 1.0)
+  if (tol >= 1.0)
+    warnOnce("singlePrecisionAccuracy",
+             "tol = %g is 1 or more and gives no accuracy: errors reach %.1e times the largest "
+             "value near tol = 10; a tol below 1 bounds them, and a tol below 1e-7 selects "
+             "double precision",
+             tol, kErrorNearTolTen);
+  else if (expected >= 10.0 * tol)
     warnOnce("singlePrecisionAccuracy",
              "tol = %g on a %d x %d grid takes the single-precision path, whose error "
              "is up to %.1e; a tol below 1e-7 selects double precision",

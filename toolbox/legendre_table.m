@@ -38,6 +38,8 @@ function varargout = legendre_table(varargin)
 %     tooManyOutputs   2 outputs were requested, but there is only one:
 %                        T = legendre_table(x, L)
 %     missingArgument  argument L is missing; input format: [x, L] (x alike)
+%     tooManyInputs    3 arguments were given, but legendre_table takes 2:
+%                        [x, L]
 %     badType          x must be a full (non-sparse) double or single
 %                        array (got a m x n c array)
 %                      L must be a real numeric scalar   empty or not a number.

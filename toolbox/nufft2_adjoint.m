@@ -28,7 +28,7 @@ function varargout = nufft2_adjoint(varargin)
 %   shifts by itself, so that a user function shadowing fftshift is not
 %   called there.  Both give the same bits.
 %
-%   Arguments (any after tol are ignored)
+%   Arguments (more than six are refused)
 %     xi1, xi2  the K sample positions: full double or single arrays of
 %               any shape with K elements each, taken in storage order
 %               (xi1(:), xi2(:)); real and finite.  Complex positions are
@@ -37,7 +37,7 @@ function varargout = nufft2_adjoint(varargin)
 %               imag(k).  xi1 goes with the columns and N1, xi2 with the
 %               rows and N2.  F is periodic in them: xi1 + N1 gives the
 %               same F up to rounding, so any finite position works; one
-%               period is [-N1/2, N1/2].
+%               period is [-N1/2, N1/2) (N1/2 is the same point as -N1/2).
 %     data      the K sample values data_k: a full double or single array
 %               (any shape, any number of dimensions) with K elements;
 %               real or complex.  Or a K x C matrix of C sets of values at
@@ -46,13 +46,19 @@ function varargout = nufft2_adjoint(varargin)
 %               alone (each column takes the precision its own call would
 %               take, and gets its own FFT), while the points' work is done
 %               once; for several columns, faster than one call each.
+%               Empty batches: K x 0 data gives the empty N2 x N1 x 0
+%               array (as nufft2_forward gives K x 0 for N2 x N1 x 0
+%               data); with no points, 0 x C data gives C all-zero pages,
+%               and data = [] (or any other empty data) one all-zero page.
 %     N1, N2    number of columns and rows of F, two separate scalars:
-%               numeric (or logical) values read through the real part of
-%               their first element, so a complex value or a sparse value
-%               is taken without a word; truncated toward zero, at least 1.
+%               one real number each, of any numeric class, truncated
+%               toward zero (N1 = 32.7 is read as 32), at least 1.  A
+%               value with more than one element, a complex value with a
+%               nonzero imaginary part, a logical or a sparse value is
+%               refused.
 %     tol       optional accuracy, 1e-20 <= tol < 10; absent or [] means
-%               1e-11.  Read like N1: the real part of its first
-%               element.  The working tolerance eps = tol/10 fixes the
+%               1e-11.  One real number, refused like N1 otherwise (not
+%               truncated).  The working tolerance eps = tol/10 fixes the
 %               Gaussian's rate tau = pi^2/(-2*log(eps)) and its half-width
 %               w = floor(sqrt(-log(eps)/tau)) grid points (w = 12 at the
 %               default).  The gridding runs in single precision when
@@ -97,10 +103,12 @@ function varargout = nufft2_adjoint(varargin)
 %     either path, tol >= 1                  no accuracy: 0.15 at 1, 1.4 at
 %                      5, 1.3e3 times the largest value at 9.99.
 %   Where the single-precision path is taken and its expected error exceeds
-%   10*tol (tol < 2e-6 on any grid, tol = 1e-5 on grids wider than 2857),
-%   or tol >= 1 (no accuracy at all), the call warns with the identifier
+%   10*tol or reaches it (tol <= 2e-6 on any grid, tol = 1e-5 on grids
+%   wider than 2857), the call warns with the identifier
 %   gaussgrid:nufft2_adjoint:singlePrecisionAccuracy, stating the expected
-%   error of the float rounding; warning('off', id) silences it.  It warns once per
+%   error of the float rounding; at tol >= 1 the same warning says that
+%   there is no accuracy and how large the error grows near tol = 10.
+%   warning('off', id) silences it.  It warns once per
 %   load of the module: clear nufft2_adjoint shows it again (a function
 %   handle to the module keeps it loaded).  A tol below 1e-7 selects double
 %   precision.  The results are the same either way.
@@ -111,22 +119,36 @@ function varargout = nufft2_adjoint(varargin)
 %     tooManyOutputs   2 outputs were requested, but there is only one:
 %                        F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])
 %     missingArgument  Input format: [xi1, xi2, data, N1, N2]
+%     tooManyInputs    7 arguments were given, but nufft2_adjoint takes at
+%                        most 6: F = nufft2_adjoint(xi1, xi2, data, N1, N2
+%                        [, tol])
 %     badType          xi1 must be a full (non-sparse) double or single
 %                        array (got a m x n c array)       (xi2, data alike)
-%                      N1 must be a real numeric scalar    (N2, tol alike)
-%     sizeMismatch     Inconsistent size of positions and data
-%                        numel(xi1) and numel(xi2) differ, or data has
-%                        neither K elements nor K rows.
+%                      N1 must be a real numeric scalar (got a m x n c
+%                        array)           (N2, tol alike; logical, sparse)
+%     notScalar        N1 must be a scalar (got a m x n array)
+%                        (N2, tol alike; when N1 has two elements the
+%                        message adds that N1 and N2 are two separate
+%                        arguments)
+%     sizeMismatch     Inconsistent size of positions and data: xi1 has k1
+%                        elements (m x n), xi2 has k2 (m x n)
+%                      Inconsistent size of positions and data: K = k
+%                        points, data m x n
+%                        data has neither K elements nor K rows.  A hint
+%                        follows where data looks transposed (C x K), or
+%                        where xi1 looks like a K x 2 trajectory.
 %     badDimensions    data must be a vector of numel(xi1) samples or a
 %                        numel(xi1) x C matrix of C columns; it has n
 %                        dimensions
 %     complexArgument  xi1 must be real, but it is complex (the imaginary
 %                        part of element k is v); pass real(k), imag(k) as
 %                        xi1, xi2 for positions stored as k = xi1 + 1i*xi2
+%                      N1 must be real, but it is complex (imaginary part
+%                        v); pass real(N1) if its real part is meant
+%                        (N2, tol alike)
 %     notFinite        xi1 must contain only finite values   (xi2 alike)
 %     badSize          N1 must be a finite number of at least 1 (got v)
-%                        (N2 alike; when N1 has two elements the message
-%                        adds that N1 and N2 are two separate arguments)
+%                        (N2 alike)
 %     tooLarge         N1 = v is too large for a 32-bit grid  (N1 >= 2^30)
 %                      N1 = n1 and N2 = n2 are too large: the 2*N2 x 2*N1
 %                        grid must have fewer than 2^31 elements
@@ -149,9 +171,11 @@ function varargout = nufft2_adjoint(varargin)
 %                      the host's ifft2 returned a m x n c array; expected
 %                        2*N2 x 2*N1 double    (fftshift alike; c the
 %                        class, and an array of more than two dimensions
-%                        shows them all)
+%                        shows them all), followed by where the host's
+%                        which finds the function: "(ifft2 is /home/u/ifft2.m,
+%                        as which('ifft2') finds it)", the file to rename
 %                      the host's ifft2 returned nothing; expected 2*N2 x
-%                        2*N1 double
+%                        2*N1 double (and where which finds it)
 %                      the host's ifft2 failed (status s)  (fftshift alike)
 %   A host function that raises an error ends the call with its own
 %   message.  Whatever ends the call, it leaves no memory behind.

@@ -21,14 +21,15 @@ function varargout = nufft2_forward(varargin)
 %   Gaussian interpolation gives the values at the points.  This is the
 %   adjoint of N1*N2 * nufft2_adjoint(xi1, xi2, ., N1, N2).
 %
-%   Arguments (any after tol are ignored)
+%   Arguments (more than four are refused)
 %     xi1, xi2  the K points: full double or single arrays of any shape
 %               with K elements each; real and finite.  Complex points are
 %               refused unless their imaginary parts are all zero: points
 %               stored as k = kx + 1i*ky go in as real(k), imag(k).  xi1
 %               goes with the columns and N1, xi2 with the rows and N2.  t
 %               is periodic in them: xi1 + N1 gives the same value up to
-%               rounding; one period is [-N1/2, N1/2].
+%               rounding; one period is [-N1/2, N1/2) (N1/2 is the same
+%               point as -N1/2).
 %     data      the N2 x N1 array f: a full double or single array with
 %               two dimensions, real or complex; at least 1 x 1 unless
 %               there are no points.  Its element count is not tied to K.
@@ -37,11 +38,14 @@ function varargout = nufft2_forward(varargin)
 %               data(:, :, c) alone (each page takes the precision its own
 %               call would take, and gets its own FFT), while the points'
 %               work (sort, reduction, window factors) is done once; for
-%               several pages, faster than one call each.
+%               several pages, faster than one call each.  An N2 x N1 x 0
+%               stack gives K x 0 (as nufft2_adjoint gives N2 x N1 x 0 for
+%               K x 0 data).
 %     tol       optional accuracy, 1e-20 <= tol < 10; absent or [] means
-%               1e-11.  Read through the real part of its first element
-%               (a complex value, [1e-5 1] or a sparse value is taken so,
-%               without a word).  The working tolerance
+%               1e-11.  One real number of any numeric class: a value
+%               with more than one element ([1e-5 1]), a complex value
+%               with a nonzero imaginary part, a logical or a sparse
+%               value is refused.  The working tolerance
 %               eps = tol/10 fixes the Gaussian's rate
 %               tau = pi^2/(-2*log(eps)) and its half-width
 %               w = floor(sqrt(-log(eps)/tau)) grid points (w = 12 at the
@@ -86,10 +90,12 @@ function varargout = nufft2_forward(varargin)
 %     either path, tol >= 1                  no accuracy: 0.15 at 1, 1.4 at
 %                      5, 1.3e3 times the largest value at 9.99.
 %   Where the single-precision path is taken and its expected error exceeds
-%   10*tol (tol < 2e-6 on any grid, tol = 1e-5 on grids wider than 2857),
-%   or tol >= 1 (no accuracy at all), the call warns with the identifier
+%   10*tol or reaches it (tol <= 2e-6 on any grid, tol = 1e-5 on grids
+%   wider than 2857), the call warns with the identifier
 %   gaussgrid:nufft2_forward:singlePrecisionAccuracy, stating the expected
-%   error of the float rounding; warning('off', id) silences it.  It warns once per
+%   error of the float rounding; at tol >= 1 the same warning says that
+%   there is no accuracy and how large the error grows near tol = 10.
+%   warning('off', id) silences it.  It warns once per
 %   load of the module: clear nufft2_forward shows it again (a function
 %   handle to the module keeps it loaded).  A tol below 1e-7 selects double
 %   precision.  The results are the same either way.
@@ -109,20 +115,33 @@ function varargout = nufft2_forward(varargin)
 %     tooManyOutputs   2 outputs were requested, but there is only one:
 %                        t = nufft2_forward(xi1, xi2, data [, tol])
 %     missingArgument  Input format: [xi1, xi2, data]
+%     tooManyInputs    5 arguments were given, but nufft2_forward takes at
+%                        most 4: t = nufft2_forward(xi1, xi2, data [, tol])
+%                        (with five, the message adds that the forward
+%                        transform takes the grid size from data)
 %     badType          xi1 must be a full (non-sparse) double or single
 %                        array (got a m x n c array)       (xi2, data alike)
-%                      tol must be a real numeric scalar
-%     sizeMismatch     Inconsistent size of positions and data
-%                        numel(xi1) differs from numel(xi2).
+%                      tol must be a real numeric scalar (got a m x n c
+%                        array)                     (logical, sparse alike)
+%     notScalar        tol must be a scalar (got a m x n array)
+%     sizeMismatch     Inconsistent size of positions and data: xi1 has k1
+%                        elements (m x n), xi2 has k2 (m x n)
+%                        numel(xi1) differs from numel(xi2); a hint follows
+%                        where xi1 looks like a K x 2 trajectory.
 %     complexArgument  xi1 must be real, but it is complex (the imaginary
 %                        part of element k is v); pass real(k), imag(k) as
 %                        xi1, xi2 for positions stored as k = xi1 + 1i*xi2
+%                      tol must be real, but it is complex (imaginary part
+%                        v); pass real(tol) if its real part is meant
 %     notFinite        xi1 must contain only finite values   (xi2 alike)
 %     badDimensions    data must be an N2 x N1 array or an N2 x N1 x C
 %                        stack of C of them; it has n dimensions
 %     tooSmall         data must have at least one row and one column (got
 %                        m x n)           empty data with at least one point.
 %     badTol           tol must be a finite number with 0 < tol < 10 (got v)
+%                        (for a tol of 10 or more the message adds that
+%                        the forward transform takes the grid size from
+%                        data: N1, N2 are the adjoint's arguments)
 %                      tol = v is below 1e-20: double precision cannot
 %                        deliver more than about 1e-13; results would be
 %                        less accurate than at the default
@@ -131,7 +150,8 @@ function varargout = nufft2_forward(varargin)
 %                      xi1 has m x n elements; at most 2147483647 are
 %                        supported                           (xi2 alike)
 %                      data has n rows; at most 2147483647 are supported
-%                        (columns too)
+%                        (columns too; a single stack of any size is copied
+%                        to double at its full size)
 %     outOfMemory      out of memory for the point buffers
 %                      out of memory for the interpolation tables of the
 %                        oversampled grid
@@ -146,13 +166,16 @@ function varargout = nufft2_forward(varargin)
 %                      the host's sort returned an order that is not a
 %                        permutation of 1..K
 %                      the host's sort returned a m x n c array as the
-%                        order vector; expected K double elements
+%                        order vector; expected K double elements (and
+%                        where which finds sort)
 %                      the host's fft2 returned a m x n c array; expected
 %                        2*N2 x 2*N1 double    (fftshift alike; c the
 %                        class, and an array of more than two dimensions
-%                        shows them all)
+%                        shows them all), followed by where the host's
+%                        which finds the function: "(fft2 is /home/u/fft2.m,
+%                        as which('fft2') finds it)", the file to rename
 %                      the host's fft2 returned nothing; expected 2*N2 x
-%                        2*N1 double
+%                        2*N1 double (and where which finds it)
 %                      the host's fft2 failed (status s)
 %                                                  (fftshift, sort alike)
 %   A host function that raises an error ends the call with its own

@@ -45,6 +45,8 @@ function varargout = paired_products(varargin)
 %     missingArgument  argument w is missing; input format: [A, B, P, L, w,
 %                        c]    fewer than six arguments (names the first
 %                        missing one).
+%     tooManyInputs    7 arguments were given, but paired_products takes
+%                        6: [A, B, P, L, w, c]
 %     badType          A must be a full (non-sparse) double or single array
 %                        (got a m x n c array)       (B, P, w, c alike)
 %                      L must be a real numeric scalar   empty or not a number.

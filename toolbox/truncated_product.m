@@ -30,6 +30,8 @@ function varargout = truncated_product(varargin)
 %     tooManyOutputs   2 outputs were requested, but there is only one:
 %                        C = truncated_product(A, B, L)
 %     missingArgument  argument L is missing; input format: [A, B, L]
+%     tooManyInputs    4 arguments were given, but truncated_product takes
+%                        3: [A, B, L]
 %                                                       (A, B alike)
 %     badType          A must be a full (non-sparse) double or single array
 %                        (got a m x n c array)              (B alike)

@@ -18,14 +18,15 @@ using namespace gg::host;
 
 namespace {
 
-// A size argument: finite, at least 1, truncated toward zero.  `hint` (or
-// null) is added to the message of a value refused.
+// A size argument: one real finite number, at least 1, truncated toward
+// zero (32.7 reads as 32).  `hint` (or null) is added to the message of a
+// value with more than one element.
 std::int32_t readSize(const mxArray *a, const char *name, const char *hint) {
-  const double v = scalarValue(a, name);
+  const double v = numericScalar(a, name, hint);
   char text[48];
   if (!(std::isfinite(v) && v >= 1.0))
-    fail(Err::badSize, "%s must be a finite number of at least 1 (got %s)%s", name,
-         numberText(v, text, sizeof text), hint ? hint : "");
+    fail(Err::badSize, "%s must be a finite number of at least 1 (got %s)", name,
+         numberText(v, text, sizeof text));
   if (v > 1073741823.0)
     fail(Err::tooLarge, "%s = %s is too large for a 32-bit grid", name,
          numberText(v, text, sizeof text));
@@ -117,25 +118,32 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1,
-            "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
-            nrhs, prhs, plhs, roadInfo()))
+  constexpr const char *kUsage = "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])";
+  if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1, kUsage, nrhs, prhs, plhs,
+            roadInfo()))
     return;
   StageClock clock("nufft2_adjoint");
   if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");
+  requireAtMost(nrhs, 6, kUsage);
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
-  const std::int32_t C = sampleColumns(prhs[2], K);
-  const std::int32_t N1 = readSize(prhs[3], "N1", nullptr);
-  const std::int32_t N2 = readSize(
-      prhs[4], "N2",
+  const std::int32_t C = sampleColumns(prhs[2], K, prhs[0]);
+  const std::int32_t N1 = readSize(
+      prhs[3], "N1",
       mxGetNumberOfElements(prhs[3]) == 2
-          ? "; N1 has two elements, but N1 and N2 are two separate scalar arguments: "
+          ? "; N1 and N2 are two separate scalar arguments: "
             "nufft2_adjoint(xi1, xi2, data, N1, N2)"
           : nullptr);
+  const std::int32_t N2 = readSize(prhs[4], "N2", nullptr);
   requireGridSize(N1, N2);
   const KernelParams kp = readTolerance(nrhs, prhs, 5);
   requireFinitePositions(prhs[0], prhs[1], K);
+  if (C == 0) {
+    // K x 0 data: no pages.
+    const mwSize dims[3] = {static_cast<mwSize>(N2), static_cast<mwSize>(N1), 0};
+    plhs[0] = mxCreateNumericArray(3, dims, mxDOUBLE_CLASS, mxCOMPLEX);
+    return;
+  }
 
   // Everything held across host calls is in s (host arrays and host
   // blocks), released as soon as it has been consumed.  Single arguments

@@ -211,18 +211,30 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("nufft2_forward", simd::Family::interp, nlhs, 1,
-            "t = nufft2_forward(xi1, xi2, data [, tol])",
-            nrhs, prhs, plhs, roadInfo()))
+  constexpr const char *kUsage = "t = nufft2_forward(xi1, xi2, data [, tol])";
+  if (enter("nufft2_forward", simd::Family::interp, nlhs, 1, kUsage, nrhs, prhs, plhs,
+            roadInfo()))
     return;
   StageClock clock("nufft2_forward");
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
+  // The adjoint's habit of passing N1, N2 after the data: the forward
+  // transform reads the grid size from data.
+  char gridHint[160];
+  std::snprintf(gridHint, sizeof gridHint,
+                "; the forward transform takes the grid size from data (N2 x N1 = size(data), "
+                "here %llu x %llu), so N1 and N2 are not passed",
+                static_cast<unsigned long long>(mxGetM(prhs[2])),
+                static_cast<unsigned long long>(mxGetNumberOfDimensions(prhs[2]) > 1
+                                                    ? mxGetDimensions(prhs[2])[1] : 1));
+  requireAtMost(nrhs, 4, kUsage, nrhs == 5 ? gridHint : nullptr);
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const Pages pages = dataPages(prhs[2]);
   const std::int32_t N2 = pages.N2, N1 = pages.N1, C = pages.C;
   requireGridSize(N1, N2);
-  const KernelParams kp = readTolerance(nrhs, prhs, 3);
+  const bool tolLooksLikeSize = nrhs > 3 && mxIsNumeric(prhs[3]) &&
+                                mxGetNumberOfElements(prhs[3]) == 1 && mxGetScalar(prhs[3]) >= 10.0;
+  const KernelParams kp = readTolerance(nrhs, prhs, 3, tolLooksLikeSize ? gridHint : nullptr);
   requireFinitePositions(prhs[0], prhs[1], K);
   if (N1 == 0 || N2 == 0) {
     // No period to reduce into; without points the result is simply empty.

@@ -219,6 +219,25 @@ void sort(const mxArray *in, mxArray *plhs[], int nlhs) {
 
 // Replaces the results in out[0 .. nlhs-1] by what the misdeed makes of
 // them.
+// "which" of a function name: "standin/<name>", where the stand-in's own
+// functions live, or Behaviour::whichFault's misdeed.
+int which(const mxArray *nameArg, mxArray *out[]) {
+  out[0] = nullptr;
+  std::string &calls = record().hostCalls;
+  calls += (calls.empty() ? "" : " ") + std::string("which");
+  if (const std::optional<Behaviour::Misdeed> &f = behaviour().whichFault) {
+    if (*f == Behaviour::Misdeed::Raise) hostError("which: error raised by the host function");
+    if (*f == Behaviour::Misdeed::Status) return 1;
+    if (*f == Behaviour::Misdeed::Nothing) return 0;
+    out[0] = mxCreateDoubleMatrix(2, 3, mxREAL);
+    return 0;
+  }
+  std::string text = "standin/";
+  for (std::size_t i = 0; i < nameArg->count; ++i) text += static_cast<char>(nameArg->re[i]);
+  out[0] = mxCreateString(text.c_str());
+  return 0;
+}
+
 void misbehave(const Behaviour::HostFault &f, mxArray *out[], int nlhs) {
   for (int i = 0; i < nlhs; ++i) {
     mxArray *&a = out[i];
@@ -257,9 +276,13 @@ mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims, bool c
   while (d.size() < 2) d.push_back(1);
   while (d.size() > 2 && d.back() == 1) d.pop_back();
   std::size_t count = 1;
-  // A sparse array beyond 2^28 elements is held without values: it stands
-  // for an array whose size the entries must refuse before reading it.
-  const std::size_t limit = std::size_t{1} << (sparse ? 28 : 40);
+  // A sparse array beyond 2^28 elements, or a dense one of 2^31 elements or
+  // more made by a test, is held without values: it stands for an array
+  // whose size the entries must refuse, or carry at full width, before
+  // reading it.  An entry or host function asking for such a dense array
+  // gets the host's out-of-memory error, which names the dimensions asked
+  // for.
+  const std::size_t limit = sparse ? std::size_t{1} << 28 : (std::size_t{1} << 31) - 1;
   bool huge = false, empty = false;
   for (mwSize e : d) {
     huge = huge || (e != 0 && count > limit / e);
@@ -267,7 +290,12 @@ mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims, bool c
     count *= e;
   }
   if (huge && !empty) {
-    if (!sparse) fatal("a dense array too large to hold");
+    if (!sparse && state().active) {
+      std::string dims;
+      for (mwSize e : d) dims += (dims.empty() ? "" : " x ") + std::to_string(e);
+      allocation(0);
+      hostError("out of memory: the host could not make a " + dims + " array");
+    }
     allocation(0);
     mxArray *a = new mxArray{cls, sparse, d, count, nullptr, nullptr};
     live().insert(a);
@@ -291,7 +319,7 @@ mxArray *createArray(mxClassID cls, const std::vector<std::size_t> &dims, bool c
 }
 
 double *values(mxArray *a) {
-  if (checked(a)->re == nullptr) fatal("values of a sparse array too large to hold");
+  if (checked(a)->re == nullptr) fatal("values of an array held without them");
   return a->re;
 }
 
@@ -422,16 +450,26 @@ std::size_t mxGetNumberOfElements(const mxArray *a) { return checked(a)->count; 
 mwSize mxGetNumberOfDimensions(const mxArray *a) { return checked(a)->dims.size(); }
 const mwSize *mxGetDimensions(const mxArray *a) { return checked(a)->dims.data(); }
 
+namespace {
+// An entry reading the planes of an array held without values has read an
+// array it should have refused.
+const mxArray *withValues(const mxArray *a, const char *caller) {
+  if (checked(a)->re == nullptr)
+    standin::fatal((std::string(caller) + " on an array held without values").c_str());
+  return a;
+}
+}  // namespace
+
 double *mxGetPr(const mxArray *a) {
   if (checked(a)->cls != mxDOUBLE_CLASS || a->sparse)
     standin::fatal("mxGetPr on an array that is not a dense double array");
-  return a->re;
+  return withValues(a, "mxGetPr")->re;
 }
 
 double *mxGetPi(const mxArray *a) {
   if (checked(a)->cls != mxDOUBLE_CLASS || a->sparse)
     standin::fatal("mxGetPi on an array that is not a dense double array");
-  return a->im;
+  return withValues(a, "mxGetPi")->im;
 }
 
 namespace {
@@ -450,10 +488,11 @@ float *singlePlane(const double *values, float *&plane, std::size_t count) {
 namespace {
 // The real or imaginary plane of a dense double or single array.
 void *dataPlane(const mxArray *a, bool imaginary, const char *caller) {
-  if (checked(a)->cls == mxDOUBLE_CLASS && !a->sparse) return imaginary ? a->im : a->re;
+  if (checked(a)->cls == mxDOUBLE_CLASS && !a->sparse)
+    return imaginary ? withValues(a, caller)->im : withValues(a, caller)->re;
   if (a->cls != mxSINGLE_CLASS || a->sparse)
     standin::fatal((std::string(caller) + " on an unsupported array").c_str());
-  mxArray *w = const_cast<mxArray *>(a);
+  mxArray *w = const_cast<mxArray *>(withValues(a, caller));
   return imaginary ? singlePlane(w->im, w->singleIm, w->count)
                    : singlePlane(w->re, w->singleRe, w->count);
 }
@@ -465,7 +504,7 @@ void *mxGetImagData(const mxArray *a) { return dataPlane(a, true, "mxGetImagData
 double mxGetScalar(const mxArray *a) {
   if (checked(a)->cls == mxCELL_CLASS || a->cls == mxSTRUCT_CLASS)
     standin::fatal("mxGetScalar on a cell or struct array");
-  if (a->re == nullptr) standin::fatal("mxGetScalar on a sparse array too large to hold");
+  if (a->re == nullptr) standin::fatal("mxGetScalar on an array held without values");
   if (a->count == 0) return 0.0;
   return a->cls == mxSINGLE_CLASS ? static_cast<double>(static_cast<float>(a->re[0])) : a->re[0];
 }
@@ -571,6 +610,7 @@ void mexWarnMsgIdAndTxt(const char *id, const char *format, ...) {
 
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const char *name) {
   if (nrhs != 1 || nlhs < 1) standin::hostError("stand-in host: host functions take one input");
+  if (std::strcmp(name, "which") == 0) return standin::which(checked(prhs[0]), plhs);
   const mxArray *in = checked(prhs[0]);
   if (in->cls != mxDOUBLE_CLASS || in->sparse || in->dims.size() != 2)
     standin::hostError("stand-in host: a 2-D double input expected");
@@ -613,4 +653,13 @@ int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const ch
   }
   if (misbehaves) standin::misbehave(*fault, plhs, nlhs);
   return 0;
+}
+
+mxArray *mexCallMATLABWithTrap(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
+                               const char *name) {
+  try {
+    if (mexCallMATLAB(nlhs, plhs, nrhs, prhs, name) == 0) return nullptr;
+  } catch (const standin::HostError &) {
+  }
+  return standin::createArray(mxSTRUCT_CLASS, 1, 1);
 }

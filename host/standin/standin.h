@@ -90,6 +90,11 @@ void mxFree(void *p);
 void mexWarnMsgIdAndTxt(const char *id, const char *format, ...);
 int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
                   const char *name);
+// The same, but an error of the host function (or a nonzero status) comes
+// back as an array standing for the exception (a 1 x 1 struct, which the
+// caller destroys) instead of ending the call; null when it succeeded.
+mxArray *mexCallMATLABWithTrap(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[],
+                               const char *name);
 
 // The signature every entry point has.
 typedef void (*EntryFn)(int nlhs, mxArray *plhs[], int nrhs,
@@ -170,6 +175,11 @@ struct Behaviour {
     std::vector<std::size_t> dims;  // for Reshape
   };
   std::optional<HostFault> hostFault;
+  // "which", which an entry asks where a misbehaving host function came
+  // from, answers "standin/<name>"; with this set it misbehaves instead:
+  // Raise, Status and Nothing as above, any other misdeed returns a 2 x 3
+  // double array.
+  std::optional<Misdeed> whichFault;
   // The n-th array creation or mxMalloc / mxCalloc of a call (counting those
   // the host functions make) raises the host's out-of-memory error; 0 = none.
   long failAllocation = 0;

@@ -232,8 +232,7 @@ TEST(Adjoint, BadInputsRaiseClearErrors) {
 
 TEST(Adjoint, AcceptedArgumentForms) {
   // An empty tol means the default; integer and single scalars are sizes;
-  // extra arguments are ignored; positions and data of any shape, also
-  // with more than two dimensions.
+  // positions and data of any shape, also with more than two dimensions.
   const Points p = makePoints(6, 8, 6, 1.0, false, 11);
   Result ref = adjoint(p, 8, 6, -1, false);
   mxArray *n1 = standin::createArray(mxINT32_CLASS, 1, 1);
@@ -242,7 +241,7 @@ TEST(Adjoint, AcceptedArgumentForms) {
   standin::values(n2)[0] = 6.5;  // truncated toward zero
   Result r = run(gg_entry_nufft2_adjoint,
                  {matrix(2, 3, p.xi1), ndArray({1, 3, 2}, p.xi2), ndArray({2, 1, 3}, p.re, p.im), n1,
-                  n2, matrix(0, 0, {}), scalar(123)});
+                  n2, matrix(0, 0, {})});
   ASSERT_FALSE(r.error) << *r.error;
   EXPECT_EQ(values(r.outputs[0]), values(ref.outputs[0]));
   r.destroy();

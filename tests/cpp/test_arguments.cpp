@@ -89,6 +89,12 @@ const ErrorCase kErrors[] = {
      "missingArgument", "Input format: [xi1, xi2, data, N1, N2]"},
     {"no L", kLegendre, [] { return with(legendreArgs(), 1, nullptr); }, 1, "missingArgument",
      "argument L is missing"},
+    {"legendre_table, three arguments", kLegendre, [] { auto v = legendreArgs(); v.push_back(scalar(1)); return v; },
+     1, "tooManyInputs", "3 arguments were given, but legendre_table takes 2: [x, L]"},
+    {"truncated_product, four arguments", kProduct, [] { auto v = productArgs(); v.push_back(scalar(1)); return v; },
+     1, "tooManyInputs", "4 arguments were given, but truncated_product takes 3: [A, B, L]"},
+    {"paired_products, seven arguments", kPaired, [] { auto v = pairedArgs(); v.push_back(scalar(1)); return v; },
+     1, "tooManyInputs", "7 arguments were given, but paired_products takes 6: [A, B, P, L, w, c]"},
     // The class comes first: a cell of one element against two positions,
     // or a struct as data, is named as what it is, not as a count mismatch.
     {"xi1 cell", kAdjoint,
@@ -123,9 +129,99 @@ const ErrorCase kErrors[] = {
        auto v = with(adjointArgs(), 3, matrix(1, 2, {16, 16}));
        return with(v, 4, scalar(1e-6));
      },
-     1, "badSize",
-     "N2 must be a finite number of at least 1 (got 1e-06); N1 has two elements, but N1 and N2 "
-     "are two separate scalar arguments"},
+     1, "notScalar",
+     "N1 must be a scalar (got a 1 x 2 array); N1 and N2 are two separate scalar arguments: "
+     "nufft2_adjoint(xi1, xi2, data, N1, N2)"},
+    // Sizes and tol: one real number each, never read in part.
+    {"N2 a column", kAdjoint, [] { return with(adjointArgs(), 4, col({6, 6})); }, 1, "notScalar",
+     "N2 must be a scalar (got a 2 x 1 array)"},
+    {"tol two values", kForward, [] { auto v = forwardArgs(); v.push_back(matrix(1, 2, {1e-3, 1e-9})); return v; },
+     1, "notScalar", "tol must be a scalar (got a 1 x 2 array)"},
+    {"N1 complex", kAdjoint, [] { return with(adjointArgs(), 3, matrix(1, 1, {8}, {1})); }, 1,
+     "complexArgument", "N1 must be real, but it is complex (imaginary part 1); pass real(N1)"},
+    {"tol complex", kAdjoint, [] { auto v = adjointArgs(); v.push_back(matrix(1, 1, {1e-6}, {-1e-9})); return v; },
+     1, "complexArgument", "tol must be real, but it is complex (imaginary part -1e-09)"},
+    {"N2 logical", kAdjoint,
+     [] {
+       mxArray *t = standin::createArray(mxLOGICAL_CLASS, 1, 1);
+       standin::values(t)[0] = 1;
+       return with(adjointArgs(), 4, t);
+     },
+     1, "badType", "N2 must be a real numeric scalar (got a 1 x 1 logical array)"},
+    {"tol logical", kForward,
+     [] {
+       mxArray *t = standin::createArray(mxLOGICAL_CLASS, 1, 1);
+       standin::values(t)[0] = 1;
+       auto v = forwardArgs();
+       v.push_back(t);
+       return v;
+     },
+     1, "badType", "tol must be a real numeric scalar (got a 1 x 1 logical array)"},
+    {"N1 sparse", kAdjoint, [] { return with(adjointArgs(), 3, sparseOf(1, 1)); }, 1, "badType",
+     "N1 must be a real numeric scalar (got a 1 x 1 sparse double array)"},
+    // Arguments beyond the last one.
+    {"adjoint, seven arguments", kAdjoint,
+     [] { auto v = adjointArgs(); v.push_back(scalar(1e-6)); v.push_back(scalar(3)); return v; }, 1,
+     "tooManyInputs",
+     "7 arguments were given, but nufft2_adjoint takes at most 6: F = nufft2_adjoint(xi1, xi2, "
+     "data, N1, N2 [, tol])"},
+    {"forward, six arguments", kForward,
+     [] {
+       auto v = forwardArgs();
+       for (double x : {1e-6, 0.0, 3.0}) v.push_back(scalar(x));
+       return v;
+     },
+     1, "tooManyInputs", "6 arguments were given, but nufft2_forward takes at most 4"},
+    // The adjoint's N1, N2 passed to the forward transform.
+    {"forward given N1, N2", kForward,
+     [] { auto v = forwardArgs(); v.push_back(scalar(32)); v.push_back(scalar(32)); return v; }, 1,
+     "tooManyInputs",
+     "5 arguments were given, but nufft2_forward takes at most 4: t = nufft2_forward(xi1, xi2, "
+     "data [, tol]); the forward transform takes the grid size from data (N2 x N1 = size(data), "
+     "here 2 x 2)"},
+    {"forward given N as tol", kForward, [] { auto v = forwardArgs(); v.push_back(scalar(32)); return v; },
+     1, "badTol",
+     "tol must be a finite number with 0 < tol < 10 (got 32); the forward transform takes the "
+     "grid size from data"},
+    // Sizes in the size message, with a hint where the cause is plain.
+    {"data transposed", kAdjoint, [] { return with(adjointArgs(), 2, matrix(3, 2, {1, 2, 3, 4, 5, 6})); },
+     1, "sizeMismatch",
+     "Inconsistent size of positions and data: K = 2 points, data 3 x 2; data looks transposed "
+     "(C x K): pass data.' for 3 columns of K samples"},
+    {"trajectory as xi1", kAdjoint,
+     [] {
+       auto v = with(adjointArgs(), 0, matrix(3, 2, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}));
+       return with(v, 1, col({0.1, 0.2, 0.3}));
+     },
+     1, "sizeMismatch",
+     "Inconsistent size of positions and data: xi1 has 6 elements (3 x 2), xi2 has 3 (3 x 1); "
+     "xi1 is a 3 x 2 array: pass the two columns of a K x 2 trajectory as xi1 = traj(:, 1), "
+     "xi2 = traj(:, 2)"},
+    {"trajectory as xi1 and xi2", kAdjoint,
+     [] {
+       auto v = with(adjointArgs(), 0, matrix(3, 2, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}));
+       v = with(v, 1, matrix(3, 2, {0.1, 0.2, 0.3, 0.4, 0.5, 0.6}));
+       return with(v, 2, col({1, 2, 3}));
+     },
+     1, "sizeMismatch",
+     "Inconsistent size of positions and data: K = 6 points, data 3 x 1; xi1 is a 3 x 2 array"},
+    // Single positions of 2^31 elements: too many points, refused before
+    // their values are read.
+    {"2^31 single points", kForward,
+     [] {
+       auto v = with(forwardArgs(), 0, standin::createArray(mxSINGLE_CLASS, std::size_t{1} << 31, 1));
+       return with(v, 1, standin::createArray(mxSINGLE_CLASS, std::size_t{1} << 31, 1));
+     },
+     1, "tooLarge", "xi1 has 2147483648 x 1 elements; at most 2147483647 are supported"},
+    {"2^31 single A", kProduct,
+     [] { return with(productArgs(), 0, standin::createArray(mxSINGLE_CLASS, 2, std::size_t{1} << 30)); },
+     1, "tooLarge", "A has 2 x 1073741824 elements; at most 2147483647 are supported"},
+    {"2^31 single x", kLegendre,
+     [] { return with(legendreArgs(), 0, standin::createArray(mxSINGLE_CLASS, std::size_t{1} << 31, 1)); },
+     1, "tooLarge", "x has 2147483648 x 1 elements"},
+    {"2^31 single samples", kAdjoint,
+     [] { return with(adjointArgs(), 2, standin::createArray(mxSINGLE_CLASS, 2, std::size_t{1} << 31)); },
+     1, "tooLarge", "data has 2147483648 columns"},
     {"tol zero", kForward, [] { auto v = forwardArgs(); v.push_back(scalar(0)); return v; }, 1,
      "badTol", "tol must be"},
     {"xi2 Inf", kForward, [] { return with(forwardArgs(), 1, col({0, INFINITY})); }, 1,
@@ -191,6 +287,36 @@ TEST(Arguments, CountingAHugeArrayDoesNotOverflow) {
     EXPECT_NE(r.error->find("elements; at most 2147483647 are supported"), std::string::npos)
         << *r.error;
     EXPECT_EQ(standin::lastCall().errorId, "gaussgrid:counting:tooLarge");
+  }
+}
+
+// A single N2 x N1 x C stack whose columns number 2^32 and more, or
+// between 2^31 and 2^32 (mxGetN = N1 * C), is copied to double at its full
+// dimensions: the stand-in holds such arrays without values and answers the
+// request for their copy with the host's out-of-memory error, which names
+// the dimensions asked for.  A narrowed count would ask for a small copy and
+// then read the stack's values.
+TEST(Arguments, SingleStacksBeyond32BitColumnsAreCopiedAtFullSize) {
+  const struct {
+    std::vector<std::size_t> dims;
+    const char *copy;
+  } cases[] = {
+      {{1, 3, 1431655766}, "1 x 4294967298 array"},  // N1 * C wraps to 2 in 32 bits
+      {{2, 2, 600000000}, "2 x 1200000000 array"},   // fits: a plain copy, too large to hold
+      {{1, 4, 600000000}, "1 x 2400000000 array"},   // negative in 32 bits
+  };
+  for (const auto &c : cases) {
+    const long arrays = standin::liveArrays(), blocks = standin::liveBlocks();
+    mxArray *stack = standin::createArray(mxSINGLE_CLASS, c.dims);
+    Result r = run(gg_entry_nufft2_forward, {scalar(0), scalar(0), stack});
+    ASSERT_TRUE(r.error) << c.copy;
+    EXPECT_TRUE(standin::lastCall().hostRaised) << *r.error;
+    EXPECT_NE(r.error->find(std::string("out of memory: the host could not make a ") + c.copy),
+              std::string::npos)
+        << *r.error;
+    EXPECT_TRUE(r.outputs.empty());
+    EXPECT_EQ(standin::liveArrays(), arrays);
+    EXPECT_EQ(standin::liveBlocks(), blocks);
   }
 }
 

@@ -204,13 +204,34 @@ TEST(Batches, ShapesAndErrors) {
   ASSERT_FALSE(one.error) << *one.error;
   EXPECT_EQ(mxGetNumberOfElements(one.outputs[0]), std::size_t{N1} * N2 * 3);
   one.destroy();
-  // No points and no samples, whatever the shape: one zero page.
-  Result none = run(gg_entry_nufft2_adjoint,
-                    {matrix(0, 1, {}), matrix(0, 1, {}), matrix(0, 3, {}), scalar(N1), scalar(N2)});
-  ASSERT_FALSE(none.error) << *none.error;
-  EXPECT_EQ(mxGetNumberOfDimensions(none.outputs[0]), 2u);
-  EXPECT_EQ(mxGetNumberOfElements(none.outputs[0]), std::size_t{N1} * N2);
-  none.destroy();
+  // No points: a 0 x C matrix is C zero pages, no data at all one page.
+  for (const auto &shape : {std::pair<std::size_t, std::size_t>{0, 3}, {0, 2}, {0, 1}, {0, 0}}) {
+    Result none = run(gg_entry_nufft2_adjoint, {matrix(0, 1, {}), matrix(0, 1, {}),
+                                                matrix(shape.first, shape.second, {}), scalar(N1),
+                                                scalar(N2)});
+    ASSERT_FALSE(none.error) << *none.error;
+    const std::size_t pages = shape.second > 1 ? shape.second : 1;
+    EXPECT_EQ(mxGetNumberOfDimensions(none.outputs[0]), pages > 1 ? 3u : 2u);
+    EXPECT_EQ(mxGetNumberOfElements(none.outputs[0]), std::size_t{N1} * N2 * pages);
+    for (std::size_t e = 0; e < mxGetNumberOfElements(none.outputs[0]); ++e)
+      EXPECT_EQ(mxGetPr(none.outputs[0])[e], 0.0);
+    none.destroy();
+  }
+  // K x 0 samples: no pages, as the forward transform of no pages gives
+  // K x 0.
+  Result noPages = adj(matrix(K, 0, {}));
+  ASSERT_FALSE(noPages.error) << *noPages.error;
+  ASSERT_EQ(mxGetNumberOfDimensions(noPages.outputs[0]), 3u);
+  EXPECT_EQ(mxGetDimensions(noPages.outputs[0])[0], std::size_t{N2});
+  EXPECT_EQ(mxGetDimensions(noPages.outputs[0])[1], std::size_t{N1});
+  EXPECT_EQ(mxGetDimensions(noPages.outputs[0])[2], 0u);
+  noPages.destroy();
+  Result noColumns = run(gg_entry_nufft2_forward, {matrix(K, 1, p.xi1), matrix(K, 1, p.xi2),
+                                                   ndArray({N2, N1, 0}, {})});
+  ASSERT_FALSE(noColumns.error) << *noColumns.error;
+  EXPECT_EQ(mxGetM(noColumns.outputs[0]), std::size_t{K});
+  EXPECT_EQ(mxGetN(noColumns.outputs[0]), 0u);
+  noColumns.destroy();
   // Three pages at no points: three all-zero columns of no values.
   Result empty = run(gg_entry_nufft2_forward, {matrix(0, 1, {}), matrix(0, 1, {}),
                                                ndArray({N2, N1, 3}, std::vector<double>(N1 * N2 * 3))});
@@ -225,11 +246,9 @@ TEST(Batches, ShapesAndErrors) {
     const char *message;
   } refused[] = {
       {"adjoint K+1 rows", [&] { return adj(matrix(K + 1, 2, std::vector<double>(2 * K + 2))); },
-       "Inconsistent size of positions and data"},
+       "Inconsistent size of positions and data: K = 6 points, data 7 x 2"},
       {"adjoint 2K samples as a row", [&] { return adj(matrix(1, 2 * K, v)); },
-       "Inconsistent size of positions and data"},
-      {"adjoint K x 0", [&] { return adj(matrix(K, 0, {})); },
-       "Inconsistent size of positions and data"},
+       "Inconsistent size of positions and data: K = 6 points, data 1 x 12"},
       {"adjoint K x 2 x 2", [&] { return adj(ndArray({K, 2, 2}, std::vector<double>(4 * K))); },
        "data must be a vector of numel(xi1) samples or a numel(xi1) x C matrix of C columns; "
        "it has 3 dimensions"},

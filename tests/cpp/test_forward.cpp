@@ -249,8 +249,8 @@ TEST(Forward, EmptyPointsGiveAnEmptyComplexColumn) {
 }
 
 TEST(Forward, ShapesAndArgumentForms) {
-  // xi1 as a row or a matrix, xi2 in another shape, an empty tol, an
-  // ignored fifth argument: the same K x 1 column as with columns.
+  // xi1 as a row or a matrix, xi2 in another shape, an empty tol: the
+  // same K x 1 column as with columns.
   const Points p = makePoints(3, 8, 6, 2.0, 71);  // 12 points
   const Data f = makeData(8, 6, false, 72);
   const std::vector<cplx> ref = transform(p, f);
@@ -260,7 +260,7 @@ TEST(Forward, ShapesAndArgumentForms) {
     const long live = standin::liveArrays();
     Result r = run(gg_entry_nufft2_forward,
                    {matrix(s[0].first, s[0].second, p.xi1), matrix(s[1].first, s[1].second, p.xi2),
-                    dataArray(f), matrix(0, 0, {}), scalar(123)});
+                    dataArray(f), matrix(0, 0, {})});
     EXPECT_EQ(valuesOf(r, 12, live), ref);
   }
 }
@@ -306,10 +306,14 @@ standin::Behaviour sortFault(const char *fault) {
 }
 
 // A host function that returns the wrong thing on its first call.
+// A host function misbehaving; `which` (or nothing) is how the host's
+// "which" answers the entry then asking where that function came from.
 standin::Behaviour misdeed(const char *function, standin::Behaviour::Misdeed what,
-                           std::vector<std::size_t> dims = {}) {
+                           std::vector<std::size_t> dims = {},
+                           std::optional<standin::Behaviour::Misdeed> which = std::nullopt) {
   standin::Behaviour b;
   b.hostFault = standin::Behaviour::HostFault{function, 1, what, dims};
+  b.whichFault = which;
   return b;
 }
 
@@ -342,8 +346,13 @@ const BadCase kBad[] = {
     {"sort out of range", good, "not a permutation", sortFault("range")},
     {"sort short", good, "the host's sort returned a 2 x 1 double array as the order vector; expected 3 double elements", sortFault("short")},
     {"sort fraction", good, "not a permutation", sortFault("fraction")},
-    {"sort single", good, "the host's sort returned a 3 x 1 single array as the order vector; expected 3 double elements", misdeed("sort", Misdeed::Single)},
-    {"fft2 2 x 2", good, "the host's fft2 returned a 2 x 2 double array; expected 4 x 6 double", misdeed("fft2", Misdeed::Reshape, {2, 2})},
+    {"sort single", good, "the host's sort returned a 3 x 1 single array as the order vector; expected 3 double elements (sort is standin/sort, as which('sort') finds it)", misdeed("sort", Misdeed::Single)},
+    {"fft2 2 x 2", good, "the host's fft2 returned a 2 x 2 double array; expected 4 x 6 double (fft2 is standin/fft2, as which('fft2') finds it)", misdeed("fft2", Misdeed::Reshape, {2, 2})},
+    // "which" failing in any way leaves the message without the place.
+    {"fft2 2 x 2, which raises", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Raise)},
+    {"fft2 2 x 2, which fails", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Status)},
+    {"fft2 2 x 2, which gives nothing", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Nothing)},
+    {"fft2 2 x 2, which gives numbers", good, "expected 4 x 6 double (the host did not say where fft2 comes from)", misdeed("fft2", Misdeed::Reshape, {2, 2}, Misdeed::Single)},
     {"fft2 transposed", good, "the host's fft2 returned a 6 x 4 double array; expected 4 x 6 double", misdeed("fft2", Misdeed::Reshape, {6, 4})},
     {"fftshift 3-D", good, "the host's fftshift returned a 4 x 3 x 2 double array; expected 4 x 6 double", misdeed("fftshift", Misdeed::Reshape, {4, 3, 2})},
     {"fftshift single", good, "the host's fftshift returned a 4 x 6 single array; expected 4 x 6 double", misdeed("fftshift", Misdeed::Single)},

@@ -167,8 +167,11 @@ TEST(Precision, WarningWhereTheFloatPathMissesTol) {
       {Transform::adjoint, 16, 12, 1e39, 1e-7, nullptr},  // double path
       {Transform::forward, 16, 12, 1.0, 9.9e-8, nullptr},
       {Transform::adjoint, 16, 12, 1.0, -1, nullptr},
-      {Transform::forward, 16, 12, 1.0, 1.0, "up to 2.0e-05"},  // no accuracy from tol = 1 on
-      {Transform::adjoint, 16, 12, 1.0, 9.99, "up to 2.0e-05"},
+      {Transform::forward, 16, 12, 1.0, 2e-6, "up to 2.0e-05"},  // at 10 * tol
+      // No accuracy from tol = 1 on: no bound is stated, only what the
+      // error reaches near tol = 10.
+      {Transform::forward, 16, 12, 1.0, 1.0, "tol = 1 is 1 or more and gives no accuracy: errors reach 1.3e+03"},
+      {Transform::adjoint, 16, 12, 1.0, 9.99, "gives no accuracy: errors reach 1.3e+03 times"},
       {Transform::adjoint, 16, 12, 1.0, 0.99, nullptr},
   };
   for (const Case &c : cases) {

@@ -4,6 +4,7 @@
 // own host calls, also when the host returns a real array for a complex one.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <random>
 #include <string>
@@ -183,6 +184,38 @@ TEST(Roads, WarmScratchIsReusedAndFreedAtUnload) {
     const Outcome cold = callOn(entry, c);
     EXPECT_TRUE(sameBits(first.re, cold.re) && sameBits(first.im, cold.im)) << c.what;
   }
+  standin::unloadModules();
+}
+
+// What stays between calls is capped (GAUSSGRID_KEEP_MB, in MiB, read at
+// the end of each call): under a cap below a call's blocks, the call frees
+// what would exceed it and keeps the rest; a cap of 0 keeps nothing.  The
+// bits do not depend on it.
+TEST(Roads, WarmScratchStaysWithinTheCap) {
+  const RoadCase &c = kCases[13];
+  EntryFn entry = c.forward ? gg_entry_nufft2_forward_fft : gg_entry_nufft2_adjoint_fft;
+  standin::unloadModules();
+  EXPECT_EQ(gg::warm::keepLimit(), gg::warm::kDefaultKeepLimit);
+  const Outcome free = callOn(entry, c);
+  const std::size_t held = gg::warm::heldBytes();
+  ASSERT_GT(held, 0u);
+  const double halfMiB = static_cast<double>(held) / 2 / 1048576.0;
+  for (const std::string cap : {std::to_string(halfMiB), std::string("0")}) {
+    standin::unloadModules();
+    setenv("GAUSSGRID_KEEP_MB", cap.c_str(), 1);
+    const std::size_t limit = gg::warm::keepLimit();
+    const Outcome capped = callOn(entry, c);
+    EXPECT_LE(gg::warm::heldBytes(), limit) << cap;
+    EXPECT_TRUE(sameBits(free.re, capped.re) && sameBits(free.im, capped.im)) << cap;
+    const Outcome again = callOn(entry, c);
+    EXPECT_LE(gg::warm::heldBytes(), limit) << cap;
+    EXPECT_TRUE(sameBits(free.re, again.re) && sameBits(free.im, again.im)) << cap;
+    if (cap == "0") EXPECT_EQ(gg::warm::heldBytes(), 0u);
+  }
+  // A value that is not a number of MiB leaves the default.
+  setenv("GAUSSGRID_KEEP_MB", "lots", 1);
+  EXPECT_EQ(gg::warm::keepLimit(), gg::warm::kDefaultKeepLimit);
+  unsetenv("GAUSSGRID_KEEP_MB");
   standin::unloadModules();
 }
 

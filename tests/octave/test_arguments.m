@@ -15,13 +15,26 @@ cases = {
   @paired_products, {A, B, P, 3, w, c}, 3, 'tooManyOutputs', 'there are only two: [X, Y] = paired_products';
   @nufft2_forward, {x1, x2}, 1, 'missingArgument', 'Input format: [xi1, xi2, data]';
   @truncated_product, {A, B}, 1, 'missingArgument', 'argument L is missing';
+  @truncated_product, {A, B, 2, 1}, 1, 'tooManyInputs', '4 arguments were given, but truncated_product takes 3: [A, B, L]';
+  @legendre_table, {0.5, 3, 1}, 1, 'tooManyInputs', '3 arguments were given, but legendre_table takes 2';
   @nufft2_adjoint, {{x1}, x2, d, 16, 16}, 1, 'badType', 'xi1 must be a full (non-sparse) double or single array (got a 1 x 1 cell array)';
   @nufft2_adjoint, {x1, x2, struct('a', 1), 16, 16}, 1, 'badType', 'data must be a full';
   @nufft2_adjoint, {huge, huge, 1, 1, 1}, 1, 'badType', 'xi1 must be a full (non-sparse) double or single array (got a 1125899906842624 x 16384 sparse double array)';
   @legendre_table, {int8(1), 2}, 1, 'badType', 'x must be a full';
   @nufft2_adjoint, {x1, x2, d(1:2), 8, 6}, 1, 'sizeMismatch', 'Inconsistent size of positions and data';
   @nufft2_adjoint, {x1, x2, d, 0, 6}, 1, 'badSize', 'N1 must be a finite number of at least 1 (got 0)';
-  @nufft2_adjoint, {x1, x2, d, [16 16], 1e-6}, 1, 'badSize', 'N1 has two elements, but N1 and N2 are two separate scalar arguments';
+  @nufft2_adjoint, {x1, x2, d, [16 16], 1e-6}, 1, 'notScalar', 'N1 must be a scalar (got a 1 x 2 array); N1 and N2 are two separate scalar arguments';
+  @nufft2_forward, {x1, x2, f, [1e-3 1e-9]}, 1, 'notScalar', 'tol must be a scalar (got a 1 x 2 array)';
+  @nufft2_adjoint, {x1, x2, d, 8 + 1i, 6}, 1, 'complexArgument', 'N1 must be real, but it is complex (imaginary part 1)';
+  @nufft2_forward, {x1, x2, f, complex(1e-6, 1e-9)}, 1, 'complexArgument', 'tol must be real';
+  @nufft2_adjoint, {x1, x2, d, 8, true}, 1, 'badType', 'N2 must be a real numeric scalar (got a 1 x 1 logical array)';
+  @nufft2_adjoint, {x1, x2, d, sparse(8), 6}, 1, 'badType', 'N1 must be a real numeric scalar (got a 1 x 1 sparse double array)';
+  @nufft2_adjoint, {x1, x2, d, 8, 6, [], 'extra'}, 1, 'tooManyInputs', '7 arguments were given, but nufft2_adjoint takes at most 6';
+  @nufft2_forward, {x1, x2, f, 1e-6, 'extra', 3}, 1, 'tooManyInputs', '6 arguments were given, but nufft2_forward takes at most 4';
+  @nufft2_forward, {x1, x2, f, 4, 4}, 1, 'tooManyInputs', 'the forward transform takes the grid size from data (N2 x N1 = size(data), here 4 x 4)';
+  @nufft2_forward, {x1, x2, f, 32}, 1, 'badTol', 'tol must be a finite number with 0 < tol < 10 (got 32); the forward transform takes the grid size from data';
+  @nufft2_adjoint, {x1, x2, repmat(d.', 2, 1), 8, 6}, 1, 'sizeMismatch', 'Inconsistent size of positions and data: K = 3 points, data 2 x 3; data looks transposed (C x K)';
+  @nufft2_adjoint, {[x1 x2], x2, d, 8, 6}, 1, 'sizeMismatch', 'Inconsistent size of positions and data: xi1 has 6 elements (3 x 2), xi2 has 3 (3 x 1); xi1 is a 3 x 2 array: pass the two columns';
   @nufft2_adjoint, {x1, x2, d, 2^30, 6}, 1, 'tooLarge', 'N1 = 1073741824 is too large';
   @nufft2_forward, {x1, x2, f, 10}, 1, 'badTol', 'tol must be';
   @nufft2_forward, {[x1; NaN], [x2; 0], f}, 1, 'notFinite', 'xi1 must contain only finite values';
@@ -95,3 +108,22 @@ for n = 1:rows(warns)
   assert(strcmp(got, id), 'after clear: "%s"', got);
 end
 assert(isequal(legendre_table(linspace(-1, 1, 5), 3), legendre_table(-1, 3)));
+
+% Sizes read as the reference reads them: truncated toward zero, of any
+% numeric class.
+assert(isequal(nufft2_adjoint(x1, x2, d, 8.7, 6.2), nufft2_adjoint(x1, x2, d, 8, 6)));
+assert(isequal(nufft2_adjoint(x1, x2, d, int32(8), single(6)), nufft2_adjoint(x1, x2, d, 8, 6)));
+assert(isequal(nufft2_forward(x1, x2, f, complex(1e-6, 0)), nufft2_forward(x1, x2, f, 1e-6)));
+
+% Empty batches agree: K x 0 samples give no pages, an N2 x N1 x 0 stack no
+% columns; no points with 0 x C samples give C zero pages, [] one.
+shapes = {
+  nufft2_adjoint(x1, x2, zeros(3, 0), 8, 6), [6 8 0];
+  nufft2_forward(x1, x2, zeros(6, 8, 0)), [3 0];
+  nufft2_adjoint(zeros(0, 1), zeros(0, 1), zeros(0, 3), 8, 6), [6 8 3];
+  nufft2_adjoint([], [], [], 8, 6), [6 8];
+};
+for n = 1:rows(shapes)
+  assert(isequal(size(shapes{n, 1}), shapes{n, 2}), 'empty batch %d: %s', n, mat2str(size(shapes{n, 1})));
+  assert(all(shapes{n, 1}(:) == 0));
+end

@@ -5,7 +5,10 @@
 % status and a file; the parent waits for it with a deadline and kills it
 % if it hangs.
 function test_fork
-  fftw('threads', 1);  % the host's FFT threads are not the modules' to mend
+  % Octave's own FFT hangs in a forked child when it ran with more than one
+  % thread in the parent, with no module loaded at all: that hang is the
+  % host's, so the host's FFT runs on one thread here.
+  fftw('threads', 1);
   rand('seed', 3);
   K = 3e5;  N = 256;
   x1 = (rand(K, 1) - 0.5) * N;  x2 = (rand(K, 1) - 0.5) * N;

@@ -47,9 +47,9 @@ p = randperm(K);
 assert(isequal(nufft2_forward(x1(p), x2(p), f), t(p)));
 assert(isequal(nufft2_forward([N1/2; -N1/2], [0.3; 0.3], f, 1e-5), ...
                nufft2_forward([-N1/2; -N1/2], [0.3; 0.3], f, 1e-5)));
-% Real data, an empty tol, an ignored fifth argument.
+% Real data, an empty tol.
 g = randn(N2, N1);
-assert(relerr(nufft2_forward(x1, x2, g, [], 7), direct_forward(x1, x2, g)) < 1e-10);
+assert(relerr(nufft2_forward(x1, x2, g, []), direct_forward(x1, x2, g)) < 1e-10);
 
 % No points: an empty column, also with empty data.
 assert(size(nufft2_forward([], [], f)), [0, 1]);

@@ -60,9 +60,10 @@ function remove_shadows(root, dirs, warned)
   clear -global gg_shadow_mode
 end
 
-% The error a call must end in when `name` misbehaves as `mode` says, for a
-% grid of M x N (sort: an order vector of K elements).
-function text = expected_error(entry, name, mode, M, N, K)
+% The error a call must end in when `name` (the function in `file`)
+% misbehaves as `mode` says, for a grid of M x N (sort: an order vector of
+% K elements): what it returned, and where the host's which finds it.
+function text = expected_error(entry, name, mode, M, N, K, file)
   if strcmp(mode, 'error')
     text = [name ' shadowed to fail'];
     return;
@@ -80,6 +81,7 @@ function text = expected_error(entry, name, mode, M, N, K)
   else
     text = sprintf('%s: the host''s %s returned a %s array; expected %d x %d double', entry, name, got, M, N);
   end
+  text = sprintf('%s (%s is %s, as which(''%s'') finds it)', text, name, file, name);
 end
 
 function v = ifelse_(c, a, b)
@@ -117,7 +119,8 @@ function run_host_faults()
       addpath(dirs{strcmp(names, name)});
       for m = 1:numel(modes)
         gg_shadow_mode = modes{m};
-        want = expected_error(entry, name, modes{m}, 2 * N2, 2 * N1, K);
+        want = expected_error(entry, name, modes{m}, 2 * N2, 2 * N1, K, ...
+                              fullfile(dirs{strcmp(names, name)}, [name '.m']));
         try
           result = run_call();
           if ! road_calls(entry, name)
@@ -180,6 +183,28 @@ function run_host_faults()
                                 entry, name, growth / 1024, calls);
     end
   end
+
+  % A shadowed which that raises: the message keeps its own text, without
+  % the place.
+  wdir = fullfile(root, 'which');
+  mkdir(wdir);
+  fid = fopen(fullfile(wdir, 'which.m'), 'w');
+  fprintf(fid, 'function varargout = which(varargin)\n  error(''gg:shadow'', ''which shadowed to fail'');\nend\n');
+  fclose(fid);
+  gg_shadow_mode = 'size';
+  addpath(dirs{strcmp(names, 'ifft2')});
+  addpath(wdir);
+  try
+    nufft2_adjoint(x1, x2, d, N1, N2);
+    failures{end+1} = 'ifft2 shadowed, which failing: returned';
+  catch err
+    want = sprintf('expected %d x %d double (the host did not say where ifft2 comes from)', 2 * N2, 2 * N1);
+    if isempty(strfind(err.message, want))
+      failures{end+1} = sprintf('ifft2 shadowed, which failing: error "%s", expected "%s"', err.message, want);
+    end
+  end
+  rmpath(wdir);
+  rmpath(dirs{strcmp(names, 'ifft2')});
 
   % Without the shadows the same process computes the same bits.
   if ! isequal(nufft2_adjoint(x1, x2, d, N1, N2), F0) || ! isequal(nufft2_forward(x1, x2, f), t0)

@@ -124,7 +124,8 @@ cases = {
   'adjoint: data int8', @() adj(x1, x2, int8(real(d)), N1, N2), 1, 'data';
   'adjoint: data single', @() adj(x1, x2, single(d), N1, N2), 1, @(o) isequal(o{1}, adj(x1, x2, double(single(d)), N1, N2));
   'adjoint: data sparse', @() adj(x1, x2, sparse(d), N1, N2), 1, 'data';
-  'adjoint: empty positions with 2^33 columns', @() adj(zeros(0, 2^33), zeros(0, 2^33), zeros(0, 2^33), N1, N2), 1, @(o) isequal(o{1}, zeros(N2, N1));
+  'adjoint: empty positions, 2^33 columns of no samples', @() adj(zeros(0, 2^33), zeros(0, 2^33), zeros(0, 2^33), N1, N2), 1, 'data has 8589934592 columns';
+  'adjoint: empty positions with 2^33 columns, no data', @() adj(zeros(0, 2^33), zeros(0, 2^33), [], N1, N2), 1, @(o) isequal(o{1}, zeros(N2, N1));
   'adjoint: grid narrower than the window', @() adj(x1, x2, d, 1, 2), 1, @(o) near(o{1}, direct_adjoint(x1, x2, d, 1, 2), 1e-9);
   'adjoint: 3 x 1 grid', @() adj(x1, x2, d, 3, 1), 1, @(o) near(o{1}, direct_adjoint(x1, x2, d, 3, 1), 1e-9);
   'adjoint: odd sizes', @() adj(x1, x2, d, 7, 5), 1, @(o) near(o{1}, direct_adjoint(x1, x2, d, 7, 5), 1e-9);
@@ -133,7 +134,7 @@ cases = {
   'adjoint: complex positions', @() adj(complex(x1, 1), x2, d, N1, N2), 1, 'xi1 must be real';
   'adjoint: zero imaginary parts of positions', @() adj(complex(x1, 0), complex(x2, 0), d, N1, N2), 1, @(o) isequal(o{1}, F0);
   'adjoint: 3-D positions and data', @() adj(reshape(x1, 1, 1, 5), x2, reshape(d, 1, 1, 5), N1, N2), 1, @(o) isequal(o{1}, F0);
-  'adjoint: seventh argument ignored', @() adj(x1, x2, d, N1, N2, [], {'extra'}), 1, @(o) isequal(o{1}, F0);
+  'adjoint: seventh argument', @() adj(x1, x2, d, N1, N2, [], {'extra'}), 1, '7 arguments were given, but nufft2_adjoint takes at most 6';
   'adjoint: no output requested', @() adj(x1, x2, d, N1, N2), 0, @(o) true;
   'adjoint: two outputs requested', @() adj(x1, x2, d, N1, N2), 2, E;
 
@@ -167,7 +168,7 @@ cases = {
   'forward: positions as matrices', @() fwd(reshape(x1(1:4), 2, 2), x2(1:4)', f), 1, @(o) near(o{1}, direct_forward(x1(1:4), x2(1:4), f), 1e-9);
   'forward: 4-D data', @() fwd(x1, x2, cat(4, f, f)), 1, 'data must be an N2 x N1 array or an N2 x N1 x C stack of C of them; it has 4 dimensions';
   'forward: 3-D positions', @() fwd(reshape(x1, 1, 1, 5), reshape(x2, 5, 1, 1), f), 1, @(o) isequal(o{1}, t0);
-  'forward: fifth argument ignored', @() fwd(x1, x2, f, [], struct()), 1, @(o) isequal(o{1}, t0);
+  'forward: fifth argument', @() fwd(x1, x2, f, [], struct()), 1, '5 arguments were given, but nufft2_forward takes at most 4';
   'forward: no output requested', @() fwd(x1, x2, f), 0, @(o) true;
   'forward: two outputs requested', @() fwd(x1, x2, f), 2, E;
 
