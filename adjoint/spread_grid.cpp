@@ -245,25 +245,25 @@ std::size_t bandBytes() {
 constexpr std::size_t kChunk = std::size_t{1} << 17;
 constexpr std::size_t kChunkPerThread = std::size_t{1} << 15;
 // With threads, the columns are cut into about this many fine bands per
-// thread, and the fine bands into runs carrying about equal work: up to
-// kRunsPerThread per thread, as long as a run keeps about two windows'
-// width of columns, and never fewer than one per thread.  Each thread
-// spreads its own runs first, then takes those of other threads that they
-// have not begun, each in bands of at most `width` columns.  Runs taken as
-// threads come free keep the threads busy when some of them are slowed (a
-// shared machine, cores far from the memory they write); more runs cost
-// more samples whose window crosses a run's edge (a window crosses the
-// edge of a run of c columns with odds (L - 1) / c).
+// thread, and the fine bands into runs carrying about equal work: as many
+// runs per thread as bands of the widest width fit, up to kRunsPerThread,
+// at least one.  Each thread spreads its own runs first, then takes those
+// of other threads that they have not begun, each in bands of at most
+// `width` columns.  Runs taken as threads come free keep the threads busy
+// when some of them are slowed (a shared machine, cores far from the
+// memory they write); every thread has the same number of runs, so that
+// none starts with more work than the others, and a run is no narrower
+// than about a band, so that more runs do not cut more windows.
 constexpr std::int32_t kFinePerThread = 8;
-constexpr int kRunsPerThread = 2;
+constexpr int kRunsPerThread = 4;
 
-// Runs for `threads` threads over `cols` columns and windows of L.
-int runsFor(int threads, std::int32_t cols, std::int32_t L) {
+// Runs for `threads` threads over `cols` columns in bands of up to
+// `width` columns.
+int runsFor(int threads, std::int32_t cols, std::int32_t width) {
   if (threads <= 1) return 1;
-  const std::int64_t fit = cols / (2 * static_cast<std::int64_t>(L));
-  const std::int64_t most = static_cast<std::int64_t>(threads) * kRunsPerThread;
-  const std::int64_t runs = fit < most ? fit : most;
-  return runs > threads ? static_cast<int>(runs) : threads;
+  const std::int64_t perThread = cols / (static_cast<std::int64_t>(width) * threads);
+  return threads * static_cast<int>(perThread < 1 ? 1 : perThread > kRunsPerThread ? kRunsPerThread
+                                                                                     : perThread);
 }
 
 // The split of the samples into bands of padded columns, one chunk of
@@ -279,7 +279,7 @@ class BandSplit {
   bool init(int threads, std::int32_t cols, std::int32_t L, std::int32_t width,
             Allocations &mem) {
     threads_ = threads;
-    runs_ = runsFor(threads, cols, L);
+    runs_ = runsFor(threads, cols, width);
     cols_ = cols;
     L_ = L;
     width_ = width;
