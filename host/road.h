@@ -63,11 +63,15 @@ constexpr Road kRoad = kRoads[GAUSSGRID_ROAD_IS_parts];
 #endif
 
 // The road as a transform's -info text gives it: "host road: <name>",
-// "host sort: yes|no", "host shift: yes|no", one line each.
+// "host sort: yes|no", "host shift: yes|no", one line each, and the layout
+// of the complex values it takes and gives (host/complex_values.h):
+// "complex values: interleaved|separate planes".
 inline const char *roadInfo() {
   static const std::string text = std::string("host road: ") + kRoad.name +
                                   "\nhost sort: " + (kRoad.hostSort ? "yes" : "no") +
-                                  "\nhost shift: " + (kRoad.hostShift ? "yes" : "no");
+                                  "\nhost shift: " + (kRoad.hostShift ? "yes" : "no") +
+                                  "\ncomplex values: " +
+                                  (kInterleaved ? "interleaved" : "separate planes");
   return text.c_str();
 }
 
@@ -110,25 +114,41 @@ inline void rollHalfPeriods(double *plane, std::int32_t M, std::int32_t N) {
 inline void movePlanes(double *re, double *im, const Values &to, std::int32_t M,
                        std::int32_t N, bool roll, bool fromValues) {
   const std::int32_t hm = roll ? M / 2 : 0, hn = roll ? N / 2 : 0;
+  const std::ptrdiff_t step = to.step;
+  // One column: rows [0, M - hm) of the planes go to rows [hm, M) of the
+  // values, rows [M - hm, M) to rows [0, hm).
+  auto column = [&](double *pr, double *pi, double *vr, double *vi) {
+    const std::int32_t runs[2][3] = {{0, M - hm, hm}, {M - hm, M, hm - M}};
+    for (const auto &run : runs) {
+      const std::int32_t b = run[0], e = run[1];
+      const std::ptrdiff_t shift = run[2];
+      if (fromValues) {
+        for (std::int32_t r = b; r < e; ++r) pr[r] = vr[(r + shift) * step];
+        if (pi != nullptr) {
+          if (vi != nullptr)
+            for (std::int32_t r = b; r < e; ++r) pi[r] = vi[(r + shift) * step];
+          else
+            for (std::int32_t r = b; r < e; ++r) pi[r] = 0.0;
+        }
+      } else {
+        for (std::int32_t r = b; r < e; ++r) vr[(r + shift) * step] = pr[r];
+        if (vi != nullptr) {
+          if (pi != nullptr)
+            for (std::int32_t r = b; r < e; ++r) vi[(r + shift) * step] = pi[r];
+          else
+            for (std::int32_t r = b; r < e; ++r) vi[(r + shift) * step] = 0.0;
+        }
+      }
+    }
+  };
   const std::int64_t per = (kCellsPerThread + M - 1) / (M > 0 ? M : 1);
   threads::forRange(N, per, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t c = begin; c < end; ++c) {
       const std::int64_t cc = c + hn < N ? c + hn : c + hn - N;
-      double *pr = re + static_cast<std::ptrdiff_t>(c) * M;
-      double *pi = im != nullptr ? im + static_cast<std::ptrdiff_t>(c) * M : nullptr;
-      double *vr = to.re + static_cast<std::ptrdiff_t>(cc) * M * to.step;
-      double *vi = to.im != nullptr ? to.im + static_cast<std::ptrdiff_t>(cc) * M * to.step
-                                    : nullptr;
-      for (std::int32_t r = 0; r < M; ++r) {
-        const std::ptrdiff_t rr = (r + hm < M ? r + hm : r + hm - M) * to.step;
-        if (fromValues) {
-          pr[r] = vr[rr];
-          if (pi != nullptr) pi[r] = vi != nullptr ? vi[rr] : 0.0;
-        } else {
-          vr[rr] = pr[r];
-          if (vi != nullptr) vi[rr] = pi != nullptr ? pi[r] : 0.0;
-        }
-      }
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * M;
+      const std::ptrdiff_t vat = static_cast<std::ptrdiff_t>(cc) * M * step;
+      column(re + at, im != nullptr ? im + at : nullptr, to.re + vat,
+             to.im != nullptr ? to.im + vat : nullptr);
     }
   });
 }

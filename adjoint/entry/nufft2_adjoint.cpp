@@ -68,8 +68,8 @@ void deconvolve(const KernelParams &kp, std::int32_t N1, std::int32_t N2, const 
 
 // Spreads the samples d into G (M x N, every element written), shifted by
 // half periods on a road without the host's shift.
-bool spread(bool single, const Geometry &g, const Column &d, const void *factors, mxArray *G,
-            std::int32_t M, std::int32_t N) {
+bool spread(StageClock &clock, bool single, const Geometry &g, const Column &d,
+            const void *factors, mxArray *G, std::int32_t M, std::int32_t N) {
   KernelOptions o;
   o.factors = factors;
   GridPlanes grid(G, M, N);
@@ -77,8 +77,11 @@ bool spread(bool single, const Geometry &g, const Column &d, const void *factors
   if (!grid.ok() || !samples.ok()) return false;
   const bool ok = single ? Uproj_single_prec(g, samples.planes(), grid.planes(), o)
                          : Uproj(g, samples.planes(), grid.planes(), o);
-  if (ok) grid.store(!kRoad.hostShift);
-  return ok;
+  if (!ok) return false;
+  clock.mark("spreading");
+  grid.store(!kRoad.hostShift);
+  clock.mark("shift");
+  return true;
 }
 
 // A batch of C > 1 columns: the reduced positions and the per-sample
@@ -110,9 +113,8 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     const Column d = columnOf(prhs[2], c, K);
     const bool single = columnTakesSingle(precisions, kp, N1, N2, d, K);
     mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
-    if (!spread(single, g, d, single ? factorsS : factors, G, M, N))
+    if (!spread(clock, single, g, d, single ? factorsS : factors, G, M, N))
       s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
-    clock.mark("spreading");
     mxArray *S = transformGrid(s, clock, M, N, G);
     deconvolve(kp, N1, N2, S, doubleValues(out).at(c * page));
     s.release(S);
@@ -181,11 +183,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   double *x1 = positions.first(), *x2 = positions.second();
   reducePositions(doubleValues(args[0]).re, doubleValues(args[1]).re, K, N1, N2, x1, x2);
   clock.mark("reduction");
-  const bool ok = spread(precisions.single, transformGeometry(kp, N1, N2, K, x1, x2),
+  const bool ok = spread(clock, precisions.single, transformGeometry(kp, N1, N2, K, x1, x2),
                          columnOf(args[2], 0, K), nullptr, G, M, N);
   positions.release();
   if (!ok) s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
-  clock.mark("spreading");
 
   mxArray *S = transformGrid(s, clock, M, N, G);
 

@@ -138,13 +138,14 @@ void reduceInOrder(const double *xi1, const double *xi2, const std::int32_t *ord
 
 // Interpolates the host's result S (unshifted by half periods first on a
 // road without the host's shift) at the points of g into tRe, tIm.
-bool interpolate(bool single, const Geometry &g, const mxArray *S, const void *factors,
-                 double *tRe, double *tIm) {
+bool interpolate(StageClock &clock, bool single, const Geometry &g, const mxArray *S,
+                 const void *factors, double *tRe, double *tIm) {
   KernelOptions o;
   o.factors = factors;
   // A null imaginary plane when the host returned a real array.
   const ResultPlanes grid(S, g.M, g.N, !kRoad.hostShift);
   if (!grid.ok()) return false;
+  clock.mark("shift");
   const Planes values{tRe, tIm};
   return single ? Vproj_single_precision(g, grid.planes(), values, o)
                 : Vproj(g, grid.planes(), values, o);
@@ -211,7 +212,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
     const Geometry g = single ? transformGeometry(kp, N1, N2, K, x1s, x2s)
                               : transformGeometry(kp, N1, N2, K, x1, x2);
-    if (!interpolate(single, g, S, single ? factorsS : factors, tRe, tIm))
+    if (!interpolate(clock, single, g, S, single ? factorsS : factors, tRe, tIm))
       s.fail(Err::outOfMemory, "out of memory for the interpolation tables of the oversampled grid");
     s.release(S);
     clock.mark("interpolation");
@@ -309,7 +310,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
 
   double *tRe = values.first(), *tIm = values.second();
   const bool ok =
-      interpolate(single, transformGeometry(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
+      interpolate(clock, single, transformGeometry(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
   positions.release();
   if (!ok) {
     values.release();
