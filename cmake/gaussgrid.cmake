@@ -223,7 +223,9 @@ endfunction()
 #   the test passes when Octave exits 0.  GAUSSGRID_TEST_ROAD tells the
 #   script the host road of the modules, GAUSSGRID_TEST_THREADS their
 #   threads (GAUSSGRID_THREADS_BUILT), GAUSSGRID_TEST_OTHER_ROAD_DIR where
-#   the transform modules of the other road are; ROAD runs it (as
+#   the transform modules of the other road are, GAUSSGRID_TEST_PLANES_DIR
+#   those of separate planes (empty when the build has no others); ROAD
+#   runs it (as
 #   octave_<script>_road_<road> unless NAME is given) with the transform
 #   modules of that road in front of the others.
 if(GAUSSGRID_OCTAVE_INTERLEAVED)
