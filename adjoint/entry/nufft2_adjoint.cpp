@@ -126,12 +126,11 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1,
-            "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])",
-            nrhs, prhs, plhs, roadInfo()))
+  constexpr const char *kUsage = "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])";
+  if (enter("nufft2_adjoint", simd::Family::spread, nlhs, 1, kUsage, nrhs, prhs, plhs,
+            roadInfo()))
     return;
   StageClock clock("nufft2_adjoint");
-  constexpr const char *kUsage = "F = nufft2_adjoint(xi1, xi2, data, N1, N2 [, tol])";
   if (nrhs < 5) fail(Err::missingArgument, "Input format: [xi1, xi2, data, N1, N2]");
   requireAtMost(nrhs, 6, kUsage);
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);

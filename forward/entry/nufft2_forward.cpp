@@ -226,9 +226,9 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
-  if (enter("nufft2_forward", simd::Family::interp, nlhs, 1,
-            "t = nufft2_forward(xi1, xi2, data [, tol])",
-            nrhs, prhs, plhs, roadInfo()))
+  constexpr const char *kUsage = "t = nufft2_forward(xi1, xi2, data [, tol])";
+  if (enter("nufft2_forward", simd::Family::interp, nlhs, 1, kUsage, nrhs, prhs, plhs,
+            roadInfo()))
     return;
   StageClock clock("nufft2_forward");
   if (nrhs < 3) fail(Err::missingArgument, "Input format: [xi1, xi2, data]");
@@ -241,8 +241,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
                 static_cast<unsigned long long>(mxGetM(prhs[2])),
                 static_cast<unsigned long long>(mxGetNumberOfDimensions(prhs[2]) > 1
                                                     ? mxGetDimensions(prhs[2])[1] : 1));
-  requireAtMost(nrhs, 4, "t = nufft2_forward(xi1, xi2, data [, tol])",
-                nrhs == 5 ? gridHint : nullptr);
+  requireAtMost(nrhs, 4, kUsage, nrhs == 5 ? gridHint : nullptr);
   requireTransformArrays(prhs[0], prhs[1], prhs[2]);
   const std::int32_t K = readPositions(prhs[0], prhs[1]);
   const Pages pages = dataPages(prhs[2]);

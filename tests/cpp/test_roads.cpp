@@ -187,6 +187,18 @@ TEST(Roads, WarmScratchIsReusedAndFreedAtUnload) {
   standin::unloadModules();
 }
 
+// Sets GAUSSGRID_KEEP_MB for the following calls; null removes it.
+void setKeepLimit(const char *mib) {
+#if defined(_WIN32)
+  _putenv_s("GAUSSGRID_KEEP_MB", mib ? mib : "");
+#else
+  if (mib)
+    setenv("GAUSSGRID_KEEP_MB", mib, 1);
+  else
+    unsetenv("GAUSSGRID_KEEP_MB");
+#endif
+}
+
 // What stays between calls is capped (GAUSSGRID_KEEP_MB, in MiB, read at
 // the end of each call): under a cap below a call's blocks, the call frees
 // what would exceed it and keeps the rest; a cap of 0 keeps nothing.  The
@@ -200,9 +212,9 @@ TEST(Roads, WarmScratchStaysWithinTheCap) {
   const std::size_t held = gg::warm::heldBytes();
   ASSERT_GT(held, 0u);
   const double halfMiB = static_cast<double>(held) / 2 / 1048576.0;
-  for (const std::string cap : {std::to_string(halfMiB), std::string("0")}) {
+  for (const std::string &cap : {std::to_string(halfMiB), std::string("0")}) {
     standin::unloadModules();
-    setenv("GAUSSGRID_KEEP_MB", cap.c_str(), 1);
+    setKeepLimit(cap.c_str());
     const std::size_t limit = gg::warm::keepLimit();
     const Outcome capped = callOn(entry, c);
     EXPECT_LE(gg::warm::heldBytes(), limit) << cap;
@@ -210,12 +222,14 @@ TEST(Roads, WarmScratchStaysWithinTheCap) {
     const Outcome again = callOn(entry, c);
     EXPECT_LE(gg::warm::heldBytes(), limit) << cap;
     EXPECT_TRUE(sameBits(free.re, again.re) && sameBits(free.im, again.im)) << cap;
-    if (cap == "0") EXPECT_EQ(gg::warm::heldBytes(), 0u);
+    if (cap == "0") {
+      EXPECT_EQ(gg::warm::heldBytes(), 0u);
+    }
   }
   // A value that is not a number of MiB leaves the default.
-  setenv("GAUSSGRID_KEEP_MB", "lots", 1);
+  setKeepLimit("lots");
   EXPECT_EQ(gg::warm::keepLimit(), gg::warm::kDefaultKeepLimit);
-  unsetenv("GAUSSGRID_KEEP_MB");
+  setKeepLimit(nullptr);
   standin::unloadModules();
 }
 
