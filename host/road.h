@@ -122,20 +122,27 @@ inline void movePlanes(double *re, double *im, const Values &to, std::int32_t M,
     for (const auto &run : runs) {
       const std::int32_t b = run[0], e = run[1];
       const std::ptrdiff_t shift = run[2];
+      // Both parts of an element in one pass where both are present.
       if (fromValues) {
-        for (std::int32_t r = b; r < e; ++r) pr[r] = vr[(r + shift) * step];
-        if (pi != nullptr) {
-          if (vi != nullptr)
-            for (std::int32_t r = b; r < e; ++r) pi[r] = vi[(r + shift) * step];
-          else
+        if (pi != nullptr && vi != nullptr) {
+          for (std::int32_t r = b; r < e; ++r) {
+            pr[r] = vr[(r + shift) * step];
+            pi[r] = vi[(r + shift) * step];
+          }
+        } else {
+          for (std::int32_t r = b; r < e; ++r) pr[r] = vr[(r + shift) * step];
+          if (pi != nullptr)
             for (std::int32_t r = b; r < e; ++r) pi[r] = 0.0;
         }
       } else {
-        for (std::int32_t r = b; r < e; ++r) vr[(r + shift) * step] = pr[r];
-        if (vi != nullptr) {
-          if (pi != nullptr)
-            for (std::int32_t r = b; r < e; ++r) vi[(r + shift) * step] = pi[r];
-          else
+        if (pi != nullptr && vi != nullptr) {
+          for (std::int32_t r = b; r < e; ++r) {
+            vr[(r + shift) * step] = pr[r];
+            vi[(r + shift) * step] = pi[r];
+          }
+        } else {
+          for (std::int32_t r = b; r < e; ++r) vr[(r + shift) * step] = pr[r];
+          if (vi != nullptr)
             for (std::int32_t r = b; r < e; ++r) vi[(r + shift) * step] = 0.0;
         }
       }
