@@ -12,7 +12,10 @@
 // done.
 #include "adjoint/spread_grid.h"
 
+#include <atomic>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "common/warm.h"
 
@@ -23,6 +26,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
 
 #include "common/gridding.h"
 #include "common/threads.h"
@@ -115,6 +121,35 @@ void scaleOut(double *out, const float *src, std::ptrdiff_t n, double s) {
   for (; i < n; ++i) out[i] = static_cast<double>(src[i]) * s;
 }
 
+// Stores of placed samples.  A double sample is one cache line (the
+// placed array is 64-byte aligned): it is written around the caches, so
+// that the core that spreads it next reads it from memory rather than from
+// the cache of the core that placed it, and no core has to fetch a line
+// only to overwrite it.  putDone() orders those stores before what the
+// thread does next (a barrier follows).
+template <typename T>
+void put(Sample<T> *to, const Sample<T> &s) {
+  *to = s;
+}
+void putDone() {
+#if defined(GG_SPREAD_GRID_SSE2)
+  _mm_sfence();
+#endif
+}
+#if defined(GG_SPREAD_GRID_SSE2)
+static_assert(sizeof(Sample<double>) == 64, "a double sample fills one cache line");
+void put(Sample<double> *to, const Sample<double> &s) {
+  const __m128i *from = reinterpret_cast<const __m128i *>(&s);
+  __m128i *d = reinterpret_cast<__m128i *>(to);
+  const __m128i v0 = _mm_loadu_si128(from), v1 = _mm_loadu_si128(from + 1);
+  const __m128i v2 = _mm_loadu_si128(from + 2), v3 = _mm_loadu_si128(from + 3);
+  _mm_stream_si128(d, v0);
+  _mm_stream_si128(d + 1, v1);
+  _mm_stream_si128(d + 2, v2);
+  _mm_stream_si128(d + 3, v3);
+}
+#endif
+
 // Row folds of one padded column: top padding rows r = 0 .. w-1 onto
 // interior row w + wrap(r - w, M), then bottom padding rows w + M + r onto
 // w + wrap(M + r, M), taken in runs of distinct target rows.
@@ -157,7 +192,7 @@ void foldColumn(T *plane, std::ptrdiff_t stride, std::int32_t M, std::int32_t N,
 
 // Memory of one call, released together.
 struct Allocations {
-  void *block[12] = {};
+  void *block[16] = {};
   int used = 0;
   ~Allocations() {
     for (int i = 0; i < used; ++i) std::free(block[i]);
@@ -165,7 +200,7 @@ struct Allocations {
   // Zeroed, 64-byte aligned room for n elements of T; null on failure.
   template <typename T>
   T *zeroed(std::size_t n) {
-    if (n > (static_cast<std::size_t>(-1) - 64) / sizeof(T) || used == 12) return nullptr;
+    if (n > (static_cast<std::size_t>(-1) - 64) / sizeof(T) || used == 16) return nullptr;
     void *raw = std::calloc(n * sizeof(T) + 64, 1);
     if (raw == nullptr) return nullptr;
     block[used++] = raw;
@@ -182,9 +217,26 @@ std::size_t share(std::size_t n, int part, int parts) {
                                   static_cast<std::uint64_t>(parts));
 }
 
-// Bytes of grid a band of columns should fill at most: it stays in the
-// core's own cache while its samples are spread.
-constexpr std::size_t kBandBytes = std::size_t{1} << 20;
+// Bytes of grid a band of columns should fill at most: a quarter of the
+// core's second-level cache (256 KiB where the cache size is not known), so
+// that the band stays there, beside the stream of its samples, while they
+// are spread.  Measured on a 1 MiB cache with eight threads: bands of up to
+// 256 KiB spread at the one-thread speed per sample, bands of 470 KiB
+// 1.3 to 1.6 times slower; one thread does not notice.
+std::size_t bandBytes() {
+  static const std::size_t bytes = [] {
+    long l2 = 0;
+#if defined(_SC_LEVEL2_CACHE_SIZE)
+    l2 = sysconf(_SC_LEVEL2_CACHE_SIZE);
+#endif
+    std::size_t b = l2 > 0 ? static_cast<std::size_t>(l2) / 4 : std::size_t{1} << 18;
+    if (b < (std::size_t{1} << 17)) b = std::size_t{1} << 17;
+    if (b > (std::size_t{1} << 20)) b = std::size_t{1} << 20;
+    return b;
+  }();
+  return bytes;
+}
+
 // Samples per chunk (at least kChunk, at least kChunkPerThread per thread):
 // the samples are split into bands one chunk at a time, which bounds the
 // memory of the split.  Chunks are large: each one reloads the grid into
@@ -193,28 +245,48 @@ constexpr std::size_t kBandBytes = std::size_t{1} << 20;
 constexpr std::size_t kChunk = std::size_t{1} << 17;
 constexpr std::size_t kChunkPerThread = std::size_t{1} << 15;
 // With threads, the columns are cut into about this many fine bands per
-// thread; each thread takes a contiguous run of them carrying about equal
-// work and spreads it in bands of at most `width` columns.
+// thread, and the fine bands into runs carrying about equal work: as many
+// runs per thread as bands of the widest width fit, up to kRunsPerThread,
+// at least one.  Each thread spreads its own runs first, then takes those
+// of other threads that they have not begun, each in bands of at most
+// `width` columns.  Runs taken as threads come free keep the threads busy
+// when some of them are slowed (a shared machine, cores far from the
+// memory they write); every thread has the same number of runs, so that
+// none starts with more work than the others, and a run is no narrower
+// than about a band, so that more runs do not cut more windows.
 constexpr std::int32_t kFinePerThread = 8;
+constexpr int kRunsPerThread = 4;
+
+// Runs for `threads` threads over `cols` columns in bands of up to
+// `width` columns.
+int runsFor(int threads, std::int32_t cols, std::int32_t width) {
+  if (threads <= 1) return 1;
+  const std::int64_t perThread = cols / (static_cast<std::int64_t>(width) * threads);
+  return threads * static_cast<int>(perThread < 1 ? 1 : perThread > kRunsPerThread ? kRunsPerThread
+                                                                                     : perThread);
+}
 
 // The split of the samples into bands of padded columns, one chunk of
 // samples at a time, each chunk cut into one part per thread.  count()
 // histograms a part's samples by the first fine band their window touches
-// and the number of further ones; plan() gives every thread a run of fine
-// bands, cuts it into bands and reserves each band's places in one array
-// (part 0's samples, then part 1's, ..., each in input order); bandsOf()
-// names the bands a sample goes into and place() its next place there.
+// and the number of further ones; plan() cuts the fine bands into runs of
+// about equal work, each run into bands, and reserves each band's places
+// in one array (part 0's samples, then part 1's, ..., each in input
+// order); bandsOf() names the bands a sample goes into and place() its
+// next place there.
 class BandSplit {
  public:
   bool init(int threads, std::int32_t cols, std::int32_t L, std::int32_t width,
             Allocations &mem) {
     threads_ = threads;
+    runs_ = runsFor(threads, cols, width);
     cols_ = cols;
     L_ = L;
     width_ = width;
     fine_ = width;
     if (threads > 1) {
-      const std::int32_t perThread = kFinePerThread * threads;
+      const std::int32_t perThread =
+          kFinePerThread * threads > 4 * runs_ ? kFinePerThread * threads : 4 * runs_;
       fine_ = (cols + perThread - 1) / perThread;
       if (fine_ < (L - 1 + 7) / 8) fine_ = (L - 1 + 7) / 8;
       if (fine_ < 1) fine_ = 1;
@@ -226,7 +298,7 @@ class BandSplit {
     hist_ = mem.zeroed<std::uint32_t>(cells * threads);
     total_ = mem.zeroed<std::size_t>(cells);
     touch_ = mem.zeroed<std::int64_t>(static_cast<std::size_t>(nf_) + 1);
-    group_ = mem.zeroed<std::int32_t>(static_cast<std::size_t>(threads) + 1);
+    group_ = mem.zeroed<std::int32_t>(static_cast<std::size_t>(runs_) + 1);
     bandLo_ = mem.zeroed<std::int32_t>(static_cast<std::size_t>(nf_) + 1);
     bandOf_ = mem.zeroed<std::int32_t>(static_cast<std::size_t>(nf_));
     next_ = mem.zeroed<std::size_t>(static_cast<std::size_t>(nf_) * threads);
@@ -277,17 +349,17 @@ class BandSplit {
       if (b > 0) touch_[b] += touch_[b - 1];
       all += touch_[b];
     }
-    // Runs of fine bands with about equal work, one per thread, each cut
-    // into bands of at most width_ columns.
+    // Runs of fine bands with about equal work, each cut into bands of at
+    // most width_ columns.
     std::int32_t bands = 0, b = 0;
     std::int64_t acc = 0;
-    for (int t = 0; t < threads_; ++t) {
+    for (int t = 0; t < runs_; ++t) {
       const std::int32_t from = b;
-      if (t == threads_ - 1) {
+      if (t == runs_ - 1) {
         b = nf_;
       } else {
         const std::int64_t goal =
-            static_cast<std::int64_t>(share(static_cast<std::size_t>(all), t + 1, threads_));
+            static_cast<std::int64_t>(share(static_cast<std::size_t>(all), t + 1, runs_));
         while (b < nf_ && acc + touch_[b] / 2 <= goal) acc += touch_[b++];
       }
       group_[t] = bands;
@@ -304,7 +376,7 @@ class BandSplit {
         }
       }
     }
-    group_[threads_] = bands;
+    group_[runs_] = bands;
     bandLo_[bands] = nf_;
     // Exact counts per part and band: a sample goes into band [B0, B1] of
     // fine bands when first <= B1 and first + d >= B0.
@@ -337,8 +409,9 @@ class BandSplit {
     b1 = bandOf_[last];
   }
 
-  // Bands of thread t, and each band's columns and samples.
-  std::int32_t firstBand(int t) const { return group_[t]; }
+  // Runs, the bands of run r, each band's columns and samples.
+  int runs() const { return runs_; }
+  std::int32_t firstBand(int r) const { return group_[r]; }
   std::int32_t columnLo(std::int32_t band) const { return columnOf(bandLo_[band]); }
   std::int32_t columnHi(std::int32_t band) const { return columnOf(bandLo_[band + 1]); }
   std::size_t start(std::int32_t band) const { return start_[band]; }
@@ -349,7 +422,7 @@ class BandSplit {
     return c < cols_ ? static_cast<std::int32_t>(c) : cols_;
   }
 
-  int threads_ = 1;
+  int threads_ = 1, runs_ = 1;
   std::int32_t cols_ = 0, L_ = 1, width_ = 1, fine_ = 1, nf_ = 1, D_ = 0;
   std::uint32_t *hist_ = nullptr;
   std::size_t *total_ = nullptr;
@@ -382,7 +455,7 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   // than a window.
   const std::size_t columnBytes = static_cast<std::size_t>(stride) * sizeof(T) * planes;
   std::int32_t width = static_cast<std::int32_t>(
-      kBandBytes / columnBytes < static_cast<std::size_t>(cols) ? kBandBytes / columnBytes : cols);
+      bandBytes() / columnBytes < static_cast<std::size_t>(cols) ? bandBytes() / columnBytes : cols);
   if (width < L) width = L < cols ? L : cols;
 
   // Chunks of equal size, none beyond the largest: a short last chunk would
@@ -400,11 +473,13 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   // compares the low 12 address bits first).
   if (planeSize > (static_cast<std::size_t>(-1) / 4) / sizeof(T)) return false;
   const std::size_t planeRoom = (planeSize * sizeof(T) + 4095) / 4096 * 4096 + 2048;
-  // The planes stay warm between calls (common/warm.h) and are zeroed here,
-  // by the threads that then fill them.
+  // The planes stay warm between calls (common/warm.h).  Each column is
+  // zeroed by the thread that spreads the first chunk into it, just before,
+  // so that it is in that core's cache; without samples, here.
   gg::warm::Lease planesLease(gg::warm::Slot::spreadPlanes);
   T *re = static_cast<T *>(planesLease.get(planeRoom * planes));
-  if (re != nullptr)
+  gg::threads::profile::name("zero");
+  if (re != nullptr && count == 0)
     gg::threads::run(threads, [&](int part, int parts) {
       const std::size_t n = planeRoom * planes;
       const std::size_t b = share(n / 64, part, parts) * 64, e = share(n / 64, part + 1, parts) * 64;
@@ -413,11 +488,16 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
   T *im = planes == 2 && re != nullptr ? re + planeRoom / sizeof(T) : nullptr;
   T *E = mem.zeroed<T>(static_cast<std::size_t>(Elead) * L);
   double **rows = mem.zeroed<double *>(static_cast<std::size_t>(L));
-  T *scratch = mem.zeroed<T>(static_cast<std::size_t>(Elead + slack) * threads);
+  T *scratch = mem.zeroed<T>(static_cast<std::size_t>(2 * Elead + slack) * threads);
   BandSplit split;
   if (re == nullptr || E == nullptr || rows == nullptr || scratch == nullptr ||
       !split.init(threads, cols, L, width, mem))
     return false;
+  // Per run: whether a thread has taken it in the current chunk, and which.
+  std::unique_ptr<std::atomic<unsigned char>[]> claimed(
+      new (std::nothrow) std::atomic<unsigned char>[static_cast<std::size_t>(split.runs())]);
+  int *owner = mem.zeroed<int>(static_cast<std::size_t>(split.runs()));
+  if (claimed == nullptr || owner == nullptr) return false;
   // The samples of one chunk, band by band; grown as a chunk needs, and
   // kept warm between calls.
   Sample<T> *placed = nullptr;
@@ -435,6 +515,7 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
     for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k)
       split.count(h, originColumn(xc[k], N, T{}));
   };
+  gg::threads::profile::name("count");
   if (count > 0)
     gg::threads::run(threads, [&](int part, int parts) {
       countChunk(0, count < chunk ? count : chunk, part, parts);
@@ -450,6 +531,7 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
       if (placed == nullptr) return false;
     }
     // Each part's samples, with their factors, into every band they touch.
+    gg::threads::profile::name("place");
     gg::threads::run(threads, [&](int part, int parts) {
       for (std::size_t k = k0 + share(n, part, parts); k < k0 + share(n, part + 1, parts); ++k) {
         const double im = dIm != nullptr ? dIm[k] : 0.0;
@@ -463,37 +545,79 @@ bool runTyped(std::int32_t M, std::int32_t N, std::int32_t w, std::int32_t K, co
         }
         std::int32_t b0, b1;
         split.bandsOf(s.C0, b0, b1);
-        for (std::int32_t b = b0; b <= b1; ++b) placed[split.place(part, b)] = s;
+        for (std::int32_t b = b0; b <= b1; ++b) put(placed + split.place(part, b), s);
       }
+      putDone();
     });
-    // Every band's samples, each thread its own bands; then the next chunk's
-    // counts (the counts are no part of this chunk's plan).
+    // Every band's samples, run by run as the threads take the runs (each
+    // run's columns zeroed by its taker in the first chunk); then the next
+    // chunk's counts (the counts are no part of this chunk's plan).
     const std::size_t k1 = k0 + n, n1 = count - k1 < chunk ? count - k1 : chunk;
+    gg::threads::profile::name("spread");
+    for (int r = 0; r < split.runs(); ++r) claimed[r].store(0, std::memory_order_relaxed);
     gg::threads::run(threads, [&](int part, int parts) {
-      T *fa = scratch + static_cast<std::size_t>(Elead + slack) * part;
-      for (std::int32_t b = split.firstBand(part); b < split.firstBand(part + 1); ++b)
-        kernel(plan, placed + split.start(b), split.start(b + 1) - split.start(b),
-               split.columnLo(b), split.columnHi(b), fa);
+      T *fa = scratch + static_cast<std::size_t>(2 * Elead + slack) * part;
+      // Part q's own runs are an equal share of them, in order.  This part
+      // takes its own first, in order; then, from the last one back, those
+      // of the parts after it that they have not yet begun.
+      const std::size_t runs = static_cast<std::size_t>(split.runs());
+      for (int h = 0; h < parts; ++h) {
+        const int q = (part + h) % parts;
+        const int lo = static_cast<int>(share(runs, q, parts));
+        const int hi = static_cast<int>(share(runs, q + 1, parts));
+        for (int j = 0; j < hi - lo; ++j) {
+          const int r = h == 0 ? lo + j : hi - 1 - j;
+          if (claimed[r].exchange(1, std::memory_order_relaxed) != 0) continue;
+          owner[r] = part;
+          const std::int32_t first = split.firstBand(r), last = split.firstBand(r + 1);
+          if (first == last) continue;
+          if (k0 == 0) {
+            const std::int32_t c0 = split.columnLo(first), c1 = split.columnHi(last - 1);
+            const std::size_t bytes = sizeof(T) * static_cast<std::size_t>(stride) * (c1 - c0);
+            std::memset(re + c0 * stride, 0, bytes);
+            if (im != nullptr) std::memset(im + c0 * stride, 0, bytes);
+          }
+          for (std::int32_t b = first; b < last; ++b)
+            kernel(plan, placed + split.start(b), split.start(b + 1) - split.start(b),
+                   split.columnLo(b), split.columnHi(b), fa);
+        }
+      }
+      gg::threads::profile::lap(part, "window");
       if (n1 > 0) countChunk(k1, n1, part, parts);
+      gg::threads::profile::lap(part, "count");
     });
   }
 
-  // Folds and extraction times s, interior column by interior column.
+  // Folds and extraction times s, interior column by interior column, each
+  // by the thread that spread the last chunk into it (its cache holds the
+  // column); without samples, in equal shares.
   const double s = tau / kPi;
   const double zero = static_cast<double>(T(0)) * s;
+  auto foldOut = [&](std::int32_t c) {
+    const std::int32_t d = w + c;
+    if (w > 0) foldColumn(re, stride, M, N, w, d);
+    scaleOut(outRe + static_cast<std::ptrdiff_t>(c) * M, re + d * stride + w, M, s);
+    double *oIm = outIm + static_cast<std::ptrdiff_t>(c) * M;
+    if (im != nullptr) {
+      if (w > 0) foldColumn(im, stride, M, N, w, d);
+      scaleOut(oIm, im + d * stride + w, M, s);
+    } else {
+      // Real samples leave the imaginary grid all +0.0.
+      for (std::int32_t r = 0; r < M; ++r) oIm[r] = zero;
+    }
+  };
+  gg::threads::profile::name("fold");
   gg::threads::run(threads, [&](int part, int parts) {
-    for (std::size_t i = share(N, part, parts); i < share(N, part + 1, parts); ++i) {
-      const std::int32_t c = static_cast<std::int32_t>(i), d = w + c;
-      if (w > 0) foldColumn(re, stride, M, N, w, d);
-      scaleOut(outRe + static_cast<std::ptrdiff_t>(c) * M, re + d * stride + w, M, s);
-      double *oIm = outIm + static_cast<std::ptrdiff_t>(c) * M;
-      if (im != nullptr) {
-        if (w > 0) foldColumn(im, stride, M, N, w, d);
-        scaleOut(oIm, im + d * stride + w, M, s);
-      } else {
-        // Real samples leave the imaginary grid all +0.0.
-        for (std::int32_t r = 0; r < M; ++r) oIm[r] = zero;
-      }
+    if (count == 0) {
+      for (std::size_t i = share(N, part, parts); i < share(N, part + 1, parts); ++i)
+        foldOut(static_cast<std::int32_t>(i));
+      return;
+    }
+    for (int r = 0; r < split.runs(); ++r) {
+      const std::int32_t first = split.firstBand(r), last = split.firstBand(r + 1);
+      if (owner[r] != part || first == last) continue;
+      const std::int32_t lo = split.columnLo(first) - w, hi = split.columnHi(last - 1) - w;
+      for (std::int32_t c = lo > 0 ? lo : 0; c < (hi < N ? hi : N); ++c) foldOut(c);
     }
   });
   return true;

@@ -44,7 +44,7 @@ struct Plan {
 // A path's window loop: adds the cells of the windows of samples s[0],
 // s[1], ..., s[count-1], in that order, that lie in padded columns
 // [cLo, cHi) to the planes, with the reference arithmetic per cell.
-// `scratch` holds at least Elead elements, aligned to kSlack elements.
+// `scratch` holds at least 2 * Elead elements, aligned to kSlack elements.
 template <typename T>
 using WindowKernel = void (*)(const Plan<T> &plan, const Sample<T> *s, std::size_t count,
                               std::int32_t cLo, std::int32_t cHi, T *scratch);

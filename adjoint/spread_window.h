@@ -135,18 +135,30 @@ GG_UNIT_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
   const Tail tail = lastLanes == W ? Tail::none : lastLanes == 1 ? Tail::one : Tail::masked;
   const typename A::M mask = A::firstLanes(lastLanes);
   const std::ptrdiff_t stride = plan.stride, Elead = plan.Elead;
-  for (std::size_t i = 0; i < count; ++i) {
+  // The fa chain of a window is L dependent products: it is computed one
+  // window ahead, into the other half of the scratch, so that it runs while
+  // the cells of the window before are updated.
+  auto inBand = [&](std::size_t i) { return cLo - s[i].C0 < L && cHi - s[i].C0 > 0; };
+  auto chain = [&](const spreading::Sample<T> &f, T *to) {
+    T a = f.ea0;
+    for (std::int32_t p = 0; p < L; ++p) {
+      to[p] = a;
+      a = a * f.ea1;
+    }
+  };
+  T *faNext = fa + Elead;
+  std::size_t i = 0;
+  while (i < count && !inBand(i)) ++i;
+  if (i < count) chain(s[i], fa);
+  while (i < count) {
     const spreading::Sample<T> &f = s[i];
+    std::size_t next = i + 1;
+    while (next < count && !inBand(next)) ++next;
+    if (next < count) chain(s[next], faNext);
     std::int32_t q0 = cLo - f.C0, q1 = cHi - f.C0;
     if (q0 < 0) q0 = 0;
     if (q1 > L) q1 = L;
-    if (q0 >= q1) continue;
     const T re = f.re, im = f.im;
-    T a = f.ea0;
-    for (std::int32_t p = 0; p < L; ++p) {
-      fa[p] = a;
-      a = a * f.ea1;
-    }
     const std::ptrdiff_t origin = static_cast<std::ptrdiff_t>(f.C0) * stride + f.R0;
     T *cre = plan.re + origin;
     T *cim = Complex ? plan.im + origin : nullptr;
@@ -173,6 +185,10 @@ GG_UNIT_TARGET void spreadWindows(const spreading::Plan<typename A::T> &plan,
         lastSweep<A, 4, Complex>(tail, r, m, stride, e, Elead, a0, q0, q1, f, re, im, mask);
         break;
     }
+    T *const done = fa;
+    fa = faNext;
+    faNext = done;
+    i = next;
   }
 }
 

@@ -1,9 +1,23 @@
-// Times the plug-ins through the stand-in host (FFTW transforms) and prints
-// one line per case: size, tolerance, best of a few runs, points per second.
+// Times the transform entries through the stand-in host (FFTW transforms)
+// and prints one markdown row per case:
+//
+//   bench_transforms [--quick]
+//
+// call      median of several calls of the entry (standin::call, its input
+//           checks off: hashing 32 MB of inputs before and after a call
+//           would take longer than the call at K = 10^6)
+// host      of which inside the host functions (the stand-in's FFT runs on
+//           one thread and plans every call; Octave's keeps its plans and
+//           runs on its FFT threads)
+// entry     the call less the host functions: what the entry itself
+//           spends, comparable with Octave's stage budget
+// checked   one call with the stand-in's input checks on, as the tests run
+//           it
+// Threads come from OMP_NUM_THREADS (threaded build).  Asserts nothing.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <random>
 #include <vector>
 
@@ -27,37 +41,40 @@ mxArray *scalar(double v) {
   return a;
 }
 
-double bestSeconds(EntryFn entry, std::vector<mxArray *> &in, int repeats) {
-  double best = 1e300;
-  std::vector<const mxArray *> prhs(in.begin(), in.end());
-  for (int r = 0; r < repeats; ++r) {
-    mxArray *out[2] = {nullptr, nullptr};
-    const auto t0 = std::chrono::steady_clock::now();
-    auto err = standin::call(entry, 1, out, static_cast<int>(prhs.size()), prhs.data());
-    const auto t1 = std::chrono::steady_clock::now();
-    if (err) std::printf("error: %s\n", err->c_str());
-    mxDestroyArray(out[0]);
-    best = std::min(best, std::chrono::duration<double>(t1 - t0).count());
-  }
-  return best;
+struct Timing {
+  double call, host;
+};
+
+// One call's wall-clock seconds and its time inside host functions.
+Timing once(EntryFn entry, const std::vector<const mxArray *> &prhs) {
+  mxArray *out[2] = {nullptr, nullptr};
+  const auto t0 = std::chrono::steady_clock::now();
+  auto err = standin::call(entry, 1, out, static_cast<int>(prhs.size()),
+                           const_cast<const mxArray **>(prhs.data()));
+  const auto t1 = std::chrono::steady_clock::now();
+  if (err) std::printf("error: %s\n", err->c_str());
+  mxDestroyArray(out[0]);
+  return {std::chrono::duration<double>(t1 - t0).count(), standin::lastCall().hostSeconds};
 }
 
-void release(std::vector<mxArray *> &in) {
-  for (mxArray *a : in) mxDestroyArray(a);
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
 
 int main(int argc, char **argv) {
   const bool quick = argc > 1 && std::strcmp(argv[1], "--quick") == 0;
-  const int repeats = quick ? 1 : 3;
+  const int repeats = quick ? 3 : 7;
   std::mt19937_64 rng(42);
-  std::printf("%-16s %6s %6s %9s %8s %10s %12s\n", "entry", "N1", "N2", "K", "tol", "seconds",
-              "points/s");
+  std::printf("| entry | N1 = N2 | K | tol | call (ms) | host (ms) | entry (ms) | checked (ms) |\n");
+  std::printf("|---|---|---|---|---|---|---|---|\n");
   struct Case { int N; int K; double tol; };
-  const Case cases[] = {{128, 20000, -1}, {256, 100000, -1}, {256, 100000, 1e-5}, {512, 200000, 1e-9}};
+  const Case cases[] = {{128, 20000, -1},   {256, 100000, -1}, {256, 100000, 1e-5},
+                        {512, 200000, 1e-9}, {256, 1000000, -1}, {1024, 1000000, -1}};
   for (const Case &c : cases) {
-    if (quick && c.K > 20000) continue;
+    if (quick && c.K > 100000) continue;
     for (int forward = 0; forward < 2; ++forward) {
       EntryFn entry = forward ? gg_entry_nufft2_forward : gg_entry_nufft2_adjoint;
       std::vector<mxArray *> in = {filled(c.K, 1, false, rng, c.N), filled(c.K, 1, false, rng, c.N)};
@@ -69,11 +86,23 @@ int main(int argc, char **argv) {
         in.push_back(scalar(c.N));
       }
       if (c.tol > 0) in.push_back(scalar(c.tol));
-      const double s = bestSeconds(entry, in, repeats);
-      std::printf("%-16s %6d %6d %9d %8.0e %10.4f %12.3e\n",
-                  forward ? "nufft2_forward" : "nufft2_adjoint", c.N, c.N, c.K,
-                  c.tol > 0 ? c.tol : 1e-11, s, c.K / s);
-      release(in);
+      const std::vector<const mxArray *> prhs(in.begin(), in.end());
+      standin::behaviour().checkInputs = true;
+      const double checked = once(entry, prhs).call;  // also warms the module's scratch
+      standin::behaviour().checkInputs = false;
+      std::vector<double> call, host, own;
+      for (int r = 0; r < repeats; ++r) {
+        const Timing t = once(entry, prhs);
+        call.push_back(t.call);
+        host.push_back(t.host);
+        own.push_back(t.call - t.host);
+      }
+      standin::behaviour().checkInputs = true;
+      std::printf("| %s | %d | %d | %.0e | %.1f | %.1f | %.1f | %.1f |\n",
+                  forward ? "nufft2_forward" : "nufft2_adjoint", c.N, c.K,
+                  c.tol > 0 ? c.tol : 1e-11, median(call) * 1e3, median(host) * 1e3,
+                  median(own) * 1e3, checked * 1e3);
+      for (mxArray *a : in) mxDestroyArray(a);
     }
   }
   return 0;

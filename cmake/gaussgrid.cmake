@@ -150,6 +150,10 @@ endif()
 #   <name>_standin_<road>: gg_entry_<name>_<road>, for every road;
 #   <name>_mex_road_<road>: <build>/octave-road-<road>/<name>.mex, the
 #                          module on each road the build does not take.
+# Its Octave modules take complex values interleaved
+# (GAUSSGRID_OCTAVE_INTERLEAVED, host/complex_values.h); with that,
+#   <name>_mex_planes:     <build>/octave-planes/<name>.mex, the module of
+#                          separate planes, for the test comparing the two.
 function(gaussgrid_add_module name)
   cmake_parse_arguments(ARG "ROADS" "ENTRY" "" ${ARGN})
   if(GAUSSGRID_TESTS)
@@ -173,22 +177,35 @@ function(gaussgrid_add_module name)
   endif()
 
   if(GAUSSGRID_OCTAVE)
-    gaussgrid_octave_module(${name}_mex ${name} ${ARG_ENTRY} ${GAUSSGRID_OCTAVE_DIR} ${GAUSSGRID_ROAD})
+    set(layout planes)
+    if(ARG_ROADS AND GAUSSGRID_OCTAVE_INTERLEAVED)
+      set(layout interleaved)
+    endif()
+    gaussgrid_octave_module(${name}_mex ${name} ${ARG_ENTRY} ${GAUSSGRID_OCTAVE_DIR}
+                            ${GAUSSGRID_ROAD} ${layout})
     if(ARG_ROADS)
       foreach(road IN LISTS GAUSSGRID_OTHER_ROADS)
         gaussgrid_octave_module(${name}_mex_road_${road} ${name} ${ARG_ENTRY}
-                                ${PROJECT_BINARY_DIR}/octave-road-${road} ${road})
+                                ${PROJECT_BINARY_DIR}/octave-road-${road} ${road} ${layout})
       endforeach()
+      if(layout STREQUAL "interleaved")
+        gaussgrid_octave_module(${name}_mex_planes ${name} ${ARG_ENTRY}
+                                ${PROJECT_BINARY_DIR}/octave-planes ${GAUSSGRID_ROAD} planes)
+      endif()
     endif()
   endif()
 endfunction()
 
-# One Octave module: target <target>, file <dir>/<name>.mex, host road <road>.
-function(gaussgrid_octave_module target name entry dir road)
+# One Octave module: target <target>, file <dir>/<name>.mex, host road <road>,
+# complex values in the layout <layout> (planes or interleaved).
+function(gaussgrid_octave_module target name entry dir road layout)
   add_library(${target} MODULE ${entry})
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR} ${GAUSSGRID_OCTAVE_INCLUDES})
   target_compile_definitions(${target} PRIVATE GAUSSGRID_HOST_ROAD=${road}
                              GAUSSGRID_COMMIT="${GAUSSGRID_COMMIT}")
+  if(layout STREQUAL "interleaved")
+    target_compile_definitions(${target} PRIVATE MX_HAS_INTERLEAVED_COMPLEX=1)
+  endif()
   target_link_libraries(${target} PRIVATE gg_kernels)
   set_target_properties(${target} PROPERTIES
     PREFIX "" SUFFIX ".mex" OUTPUT_NAME ${name}
@@ -206,9 +223,16 @@ endfunction()
 #   the test passes when Octave exits 0.  GAUSSGRID_TEST_ROAD tells the
 #   script the host road of the modules, GAUSSGRID_TEST_THREADS their
 #   threads (GAUSSGRID_THREADS_BUILT), GAUSSGRID_TEST_OTHER_ROAD_DIR where
-#   the transform modules of the other road are; ROAD runs it (as
+#   the transform modules of the other road are, GAUSSGRID_TEST_PLANES_DIR
+#   those of separate planes (empty when the build has no others); ROAD
+#   runs it (as
 #   octave_<script>_road_<road> unless NAME is given) with the transform
 #   modules of that road in front of the others.
+if(GAUSSGRID_OCTAVE_INTERLEAVED)
+  set(_gg_planes_dir ${PROJECT_BINARY_DIR}/octave-planes)
+else()
+  set(_gg_planes_dir "")
+endif()
 function(gaussgrid_add_octave_test script)
   cmake_parse_arguments(ARG "" "NAME;ROAD" "PREFIX" ${ARGN})
   get_filename_component(test_name ${script} NAME_WE)
@@ -228,5 +252,5 @@ function(gaussgrid_add_octave_test script)
     COMMAND ${ARG_PREFIX} ${OCTAVE_CLI} --no-gui --quiet --norc --no-history --eval
       "${path} addpath('${script_dir}'); try, ${test_name}; catch err, disp(err.message); exit(1); end; exit(0);")
   set_tests_properties(${name} PROPERTIES LABELS octave TIMEOUT 600
-    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_THREADS=${GAUSSGRID_THREADS_BUILT};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD}")
+    ENVIRONMENT "GAUSSGRID_TEST_ROAD=${road};GAUSSGRID_TEST_THREADS=${GAUSSGRID_THREADS_BUILT};GAUSSGRID_TEST_OTHER_ROAD_DIR=${PROJECT_BINARY_DIR}/octave-road-${GAUSSGRID_OTHER_ROAD};GAUSSGRID_TEST_PLANES_DIR=${_gg_planes_dir}")
 endfunction()

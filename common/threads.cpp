@@ -1,6 +1,12 @@
 #include "common/threads.h"
 
 #include <atomic>
+#if defined(GAUSSGRID_STAGE_TIMING)
+#include <vector>
+#if defined(__unix__) || defined(__APPLE__)
+#include <time.h>
+#endif
+#endif
 
 #if defined(GAUSSGRID_OPENMP) && !defined(_WIN32)
 #include <pthread.h>
@@ -147,5 +153,73 @@ int forWork(std::int64_t work, std::int64_t perThread) {
   if (wanted < 2) return 1;
   return wanted < n ? static_cast<int>(wanted) : n;
 }
+
+#if defined(GAUSSGRID_STAGE_TIMING)
+namespace profile {
+namespace {
+
+// The records are written by the calling thread of a region (open, close)
+// and by its parts, each into its own slots; one recording at a time.
+std::vector<Region> &records() {
+  static std::vector<Region> r;
+  return r;
+}
+int used = 0;
+bool recording = false;
+const char *currentName = "";
+Region *current = nullptr;
+
+}  // namespace
+
+void start() {
+  records().assign(kRegions, Region{});
+  used = 0;
+  current = nullptr;
+  recording = true;
+}
+
+void stop() { recording = false; }
+
+void name(const char *stage) { currentName = stage; }
+
+double threadCpu() {
+#if defined(__unix__) || defined(__APPLE__)
+  timespec t;
+  if (clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t) == 0)
+    return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
+#endif
+  return 0.0;
+}
+
+int count() { return used; }
+
+const Region &record(int i) { return records()[static_cast<std::size_t>(i)]; }
+
+Region *open(int parts, int team) {
+  if (!recording || used == kRegions) return nullptr;
+  Region *r = &records()[static_cast<std::size_t>(used++)];
+  r->name = currentName;
+  r->parts = parts;
+  r->team = team;
+  r->t0 = now();
+  current = r;
+  return r;
+}
+
+void close(Region *r) {
+  r->t1 = now();
+  current = nullptr;
+}
+
+void lap(int part, const char *label) {
+  Region *r = current;
+  if (r == nullptr || part < 0 || part >= kParts || r->laps[part] == kLaps) return;
+  const int i = r->laps[part]++;
+  r->lapName[part][i] = label;
+  r->lapEnd[part][i] = now();
+}
+
+}  // namespace profile
+#endif
 
 }  // namespace gg::threads

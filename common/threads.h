@@ -7,6 +7,9 @@
 
 #include <cstdint>
 
+#if defined(GAUSSGRID_STAGE_TIMING)
+#include <chrono>
+#endif
 #if defined(GAUSSGRID_THREADS) && defined(_OPENMP)
 #include <omp.h>
 #define GAUSSGRID_OPENMP 1
@@ -75,11 +78,65 @@ int teamSize(int n);
 // Always at least 1.
 int forWork(std::int64_t work, std::int64_t perThread);
 
-// Runs body(t, n) for t = 0 .. n-1, each on its own thread when n > 1, with
-// the caller's floating-point control (FpControl) set on every worker; in
-// a forked child all parts run in turn on the calling thread.
+// Timing of the parallel regions, part by part, for the benchmarks: in a
+// build made with GAUSSGRID_STAGE_TIMING, run() records every region
+// started between start() and stop() (at most kRegions), with the name
+// last given to name(); a part may end laps of its own with lap().  In
+// every other build these do nothing.
+namespace profile {
+
+constexpr int kRegions = 1024;
+constexpr int kParts = 64;  // parts beyond these are not timed
+constexpr int kLaps = 4;
+
+struct Region {
+  const char *name = "";
+  int parts = 0;
+  int team = 0;       // threads the region ran on
+  double t0 = 0, t1 = 0;  // seconds, the region's start and end on the calling thread
+  double start[kParts] = {}, end[kParts] = {};  // each part's start and end
+  double cpu[kParts] = {};  // each part's processor time (its thread's), where known
+  int laps[kParts] = {};
+  const char *lapName[kParts][kLaps] = {};
+  double lapEnd[kParts][kLaps] = {};
+};
+
+#if defined(GAUSSGRID_STAGE_TIMING)
+inline double now() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+// Processor time of the calling thread in seconds (0 where unknown).
+double threadCpu();
+// Clears the records and records from now on; stop() ends the recording.
+void start();
+void stop();
+// Names the regions run() starts from now on (a string that outlives the
+// records).
+void name(const char *stage);
+// The records since start(): count() of them, record(i) each.
+int count();
+const Region &record(int i);
+// Internal to run(): the record of a region that starts now (null when
+// not recording or full), and its end.
+Region *open(int parts, int team);
+void close(Region *r);
+// Ends the current lap of `part` in the innermost recorded region now,
+// named `label`; called from inside a part.
+void lap(int part, const char *label);
+#else
+inline void start() {}
+inline void stop() {}
+inline void name(const char *) {}
+inline int count() { return 0; }
+inline void lap(int, const char *) {}
+#endif
+
+}  // namespace profile
+
+// run() without the timing (below).
 template <typename Body>
-void run(int n, Body body) {
+void runParts(int n, Body body) {
 #if defined(GAUSSGRID_OPENMP)
   const int team = n > 1 && !inForkedChild() ? teamSize(n) : 1;
   if (team > 1) {
@@ -96,6 +153,38 @@ void run(int n, Body body) {
   }
 #endif
   for (int part = 0; part < n; ++part) body(part, n);
+}
+
+// Runs body(t, n) for t = 0 .. n-1, each on its own thread when n > 1, with
+// the caller's floating-point control (FpControl) set on every worker; in
+// a forked child all parts run in turn on the calling thread.
+template <typename Body>
+void run(int n, Body body) {
+#if defined(GAUSSGRID_STAGE_TIMING)
+  profile::Region *record = nullptr;
+  {
+#if defined(GAUSSGRID_OPENMP)
+    const int team = n > 1 && !inForkedChild() ? teamSize(n) : 1;
+#else
+    const int team = 1;
+#endif
+    record = profile::open(n, team);
+  }
+  if (record != nullptr) {
+    auto timed = [&body, record](int part, int parts) {
+      if (part >= profile::kParts) return body(part, parts);
+      const double cpu0 = profile::threadCpu();
+      record->start[part] = profile::now();
+      body(part, parts);
+      record->end[part] = profile::now();
+      record->cpu[part] = profile::threadCpu() - cpu0;
+    };
+    runParts(n, timed);
+    profile::close(record);
+    return;
+  }
+#endif
+  runParts(n, body);
 }
 
 // Runs body(begin, end) over [0, count) in contiguous parts, one per

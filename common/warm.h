@@ -14,9 +14,13 @@
 namespace gg::warm {
 
 // The kernels' own scratch (spreading, interpolation, the dense products'
-// packing panels), and the transform entries' reduced coordinates and point
-// values.
-enum class Slot { spreadPlanes, spreadSamples, interpGrid, points, values, densePanels, count };
+// packing panels), the transform entries' reduced coordinates and point
+// values, and the planes the kernels read or write for a host grid and
+// samples held as interleaved complex values (host/road.h).
+enum class Slot {
+  spreadPlanes, spreadSamples, interpGrid, points, values, densePanels, hostGrid, hostSamples,
+  count
+};
 
 // One call's use of a slot.  Not copyable; the destructor gives the block
 // back to the slot (or frees it when it is not the slot's).

@@ -104,7 +104,9 @@ bool makeTables(Tables<T> &t, std::int32_t M, std::int32_t N, std::int32_t w, bo
 template <typename Body>
 void forChunks(int n, std::int64_t count, std::int64_t chunk, Body body) {
   if (n <= 1) {
-    if (count > 0) body(std::int64_t{0}, count);
+    threads::run(1, [&](int, int) {
+      if (count > 0) body(std::int64_t{0}, count);
+    });
     return;
   }
   std::atomic<std::int64_t> next{0};
@@ -124,6 +126,7 @@ void extend(Tables<T> &t, const double *gRe, const double *gIm, std::int32_t M, 
   const std::int64_t rows = static_cast<std::int64_t>(M) + 2 * w;
   const std::int64_t cols = static_cast<std::int64_t>(N) + 2 * w;
   const int n = threads::forWork(rows * cols * (gIm != nullptr ? 2 : 1), std::int64_t{1} << 18);
+  threads::profile::name("extend");
   forChunks(n, rows, kBand, [&](std::int64_t R0, std::int64_t R1) {
     extendRows(t.cells, t.grid.rowStride, gRe, gIm, M, N, w, R0, R1);
   });
@@ -249,6 +252,7 @@ bool runVproj(int lanes, WindowSums<double> sums, std::int32_t M, std::int32_t N
     }
   };
   const int n = pointThreads(K, L);
+  threads::profile::name("sums");
   forChunks(n, K, 2 * kBlock, [&](std::int64_t k0, std::int64_t k1) {
     forBlocks<double>(static_cast<std::int32_t>(k0), static_cast<std::int32_t>(k1), fill, sums, grid,
                       store);
@@ -303,6 +307,7 @@ bool runVprojSingle(int lanes, WindowSums<float> sums, std::int32_t M, std::int3
     }
   };
   const int n = pointThreads(K, L);
+  threads::profile::name("sums");
   forChunks(n, K, 2 * kBlock, [&](std::int64_t k0, std::int64_t k1) {
     forBlocks<float>(static_cast<std::int32_t>(k0), static_cast<std::int32_t>(k1), fill, sums, grid,
                       store);

@@ -15,16 +15,13 @@
 
 namespace gg::host {
 
-// The planes of column c of a batch whose columns hold `count` values each
-// (im null: real samples).
-struct Column {
-  const double *re, *im;
-};
+// The values of column c of a batch (a dense double array) whose columns
+// hold `count` values each (im null: real samples).
+using Column = ConstValues;
 
 inline Column columnOf(const mxArray *a, std::int32_t c, std::int64_t count) {
-  const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * count;
-  const double *im = mxGetPi(a);
-  return {mxGetPr(a) + at, im != nullptr ? im + at : nullptr};
+  const ConstValues v = doubleValues(a);
+  return v.at(static_cast<std::ptrdiff_t>(c) * count);
 }
 
 // Samples of the adjoint: a K x C matrix is C columns (C = 0 included: no
@@ -91,7 +88,7 @@ inline Precisions columnPrecisions(const KernelParams &kp, std::int32_t N1, std:
   Precisions p;
   for (std::int32_t c = 0; c < C; ++c) {
     const Column col = columnOf(data, c, count);
-    const bool single = useSinglePrecision(kp, N1, N2, col.re, col.im, count, !p.single);
+    const bool single = useSinglePrecision(kp, N1, N2, col, count, !p.single);
     (single ? p.single : p.dbl) = true;
   }
   return p;
@@ -104,7 +101,7 @@ inline bool columnTakesSingle(const Precisions &p, const KernelParams &kp, std::
                               std::int32_t N2, const Column &col, std::int64_t count) {
   if (!p.dbl) return true;
   if (!p.single) return false;
-  return useSinglePrecision(kp, N1, N2, col.re, col.im, count, false);
+  return useSinglePrecision(kp, N1, N2, col, count, false);
 }
 
 // A complex rows x cols output, or rows x cols x C for a batch, held in s
@@ -112,7 +109,9 @@ inline bool columnTakesSingle(const Precisions &p, const KernelParams &kp, std::
 inline mxArray *batchOutput(Scratch &s, std::int32_t rows, std::int32_t cols, std::int32_t C) {
   const mwSize dims[3] = {static_cast<mwSize>(rows), static_cast<mwSize>(cols),
                           static_cast<mwSize>(C)};
-  return s.hold(mxCreateNumericArray(C > 1 ? 3 : 2, dims, mxDOUBLE_CLASS, mxCOMPLEX));
+  mxArray *a = s.hold(createDouble(C > 1 ? 3 : 2, dims, true, false));
+  if (a == nullptr) s.fail(Err::outOfMemory, "out of memory for the %d x %d x %d result", rows, cols, C);
+  return a;
 }
 
 }  // namespace gg::host

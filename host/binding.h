@@ -31,12 +31,15 @@
 
 #include "common/simd.h"
 #include "common/threads.h"
+#include "common/warm.h"
 
 #if defined(GAUSSGRID_STANDIN)
 #include "standin/standin.h"
 #else
 #include <mex.h>
 #endif
+
+#include "complex_values.h"
 
 namespace gg::host {
 
@@ -148,6 +151,18 @@ inline WarnedKinds &warnedKinds() {
 }
 #endif
 
+// What the module does when the host clears it: frees the scratch kept
+// warm between calls (common/warm.h) and forgets the warnings issued, as
+// unloading would.  A host may keep a cleared module loaded and only run
+// this hook (Octave 7.3 does so with modules of interleaved complex
+// values).  Registered by every call (registering again changes nothing).
+inline void onClear() {
+#if !defined(GAUSSGRID_STANDIN)
+  warnedKinds() = WarnedKinds{};
+#endif
+  warm::releaseAll();
+}
+
 // Whether this module has not yet issued warning `kind` since it was
 // loaded, marking it issued.
 inline bool firstWarning(const char *kind) {
@@ -249,6 +264,7 @@ inline bool answerInfo(int nrhs, const mxArray *prhs[], mxArray *plhs[], simd::F
                                 int nrhs, const mxArray *prhs[], mxArray *plhs[],
                                 const char *roadLines = nullptr) {
   moduleName() = module;
+  mexAtExit(onClear);
   if (nlhs > outputs)
     fail(Err::tooManyOutputs, "%d outputs were requested, but there %s: %s", nlhs,
          outputs == 1 ? "is only one" : "are only two", usage);
@@ -339,25 +355,29 @@ inline std::int32_t cols32(const mxArray *a, const char *name) {
   return static_cast<std::int32_t>(n);
 }
 
-// Calls f(plane, count) for the real plane and, when present, the imaginary
-// plane of a full double or single array (plane a const double* or const
-// float*; imaginary is true for the second call).
+// Calls f(part, count, imaginary, step) for the real parts and, when
+// present, the imaginary parts of a full double or single array (part a
+// const double* or const float* whose element k is part[k * step];
+// imaginary is true for the second call).
 template <class F>
 inline void forEachPlane(const mxArray *a, std::int64_t count, F f) {
   if (isSingle(a)) {
-    f(static_cast<const float *>(mxGetData(a)), count, false);
-    if (const void *im = mxGetImagData(a)) f(static_cast<const float *>(im), count, true);
+    const ConstFloatValues v = singleValues(a);
+    f(v.re, count, false, v.step);
+    if (v.im != nullptr) f(v.im, count, true, v.step);
   } else {
-    f(static_cast<const double *>(mxGetPr(a)), count, false);
-    if (const double *im = mxGetPi(a)) f(im, count, true);
+    const ConstValues v = doubleValues(a);
+    f(v.re, count, false, v.step);
+    if (v.im != nullptr) f(v.im, count, true, v.step);
   }
 }
 
-// Index of the first nonzero value of a plane, or -1.
+// Index of the first nonzero value of a part (element k at p[k * step]),
+// or -1.
 template <class T>
-inline std::int64_t firstNonzero(const T *p, std::int64_t count) {
+inline std::int64_t firstNonzero(const T *p, std::int64_t count, std::ptrdiff_t step) {
   for (std::int64_t k = 0; k < count; ++k)
-    if (p[k] != 0) return k;
+    if (p[k * step] != 0) return k;
   return -1;
 }
 
@@ -365,14 +385,14 @@ inline std::int64_t firstNonzero(const T *p, std::int64_t count) {
 // (an all-zero imaginary plane is accepted).  `instead` says what to pass.
 inline void requireRealValues(const mxArray *a, std::int32_t count, const char *name,
                               const char *instead) {
-  forEachPlane(a, count, [&](auto plane, std::int64_t n, bool imaginary) {
+  forEachPlane(a, count, [&](auto plane, std::int64_t n, bool imaginary, std::ptrdiff_t step) {
     if (!imaginary) return;
-    const std::int64_t k = firstNonzero(plane, n);
+    const std::int64_t k = firstNonzero(plane, n, step);
     if (k >= 0)
       fail(Err::complexArgument,
            "%s must be real, but it is complex (the imaginary part of element %lld is %g); "
            "pass %s",
-           name, static_cast<long long>(k + 1), static_cast<double>(plane[k]), instead);
+           name, static_cast<long long>(k + 1), static_cast<double>(plane[k * step]), instead);
   });
 }
 
@@ -380,20 +400,22 @@ inline void requireRealValues(const mxArray *a, std::int32_t count, const char *
 // threaded build; the error is raised on the calling thread.
 inline void requireFinite(const mxArray *a, std::int32_t count, const char *name) {
   std::atomic<bool> finite{true};
-  forEachPlane(a, count, [&](auto plane, std::int64_t n, bool imaginary) {
+  forEachPlane(a, count, [&](auto plane, std::int64_t n, bool imaginary, std::ptrdiff_t step) {
     if (imaginary) return;
     threads::forRange(n, std::int64_t{1} << 16, [&](std::int64_t begin, std::int64_t end) {
       bool ok = true;
-      for (std::int64_t k = begin; k < end; ++k) ok &= std::isfinite(plane[k]);
+      for (std::int64_t k = begin; k < end; ++k) ok &= std::isfinite(plane[k * step]);
       if (!ok) finite.store(false, std::memory_order_relaxed);
     });
   });
   if (!finite.load()) fail(Err::notFinite, "%s must contain only finite values", name);
 }
 
+#if !GAUSSGRID_INTERLEAVED
 // Double copies of the planes of single arguments, from the host's
 // allocator: a host that ends the call reclaims them; otherwise they are
-// freed with this object.
+// freed with this object.  (The dense entries, which read planes, are
+// built with separate planes only.)
 class Converted {
  public:
   Converted() = default;
@@ -433,6 +455,7 @@ class Converted {
   }
   void *blocks_[kBlocks] = {};
 };
+#endif
 
 // Formats a numeric value: integers as integers, others with %g.
 inline const char *numberText(double v, char *out, std::size_t size) {
@@ -469,10 +492,10 @@ inline double numericScalar(const mxArray *a, const char *name, const char *hint
     if (!mxIsDouble(a) && !isSingle(a))
       fail(Err::complexArgument, "%s must be real, but it is a complex %s", name,
            mxGetClassName(a));
-    const void *im = mxGetImagData(a);
-    const double imag = im == nullptr ? 0.0
-                        : mxIsDouble(a) ? *static_cast<const double *>(im)
-                                        : static_cast<double>(*static_cast<const float *>(im));
+    const double imag = mxIsDouble(a)
+                            ? (doubleValues(a).im != nullptr ? *doubleValues(a).im : 0.0)
+                            : (singleValues(a).im != nullptr
+                                   ? static_cast<double>(*singleValues(a).im) : 0.0);
     if (imag != 0.0)
       fail(Err::complexArgument, "%s must be real, but it is complex (imaginary part %g); "
            "pass real(%s) if its real part is meant", name, imag, name);

@@ -28,7 +28,9 @@
 #include <cstring>
 #include <string>
 
+#include "common/kernel_call.h"
 #include "common/threads.h"
+#include "common/warm.h"
 #include "host/buffers.h"
 #include "host/scratch.h"
 
@@ -61,11 +63,15 @@ constexpr Road kRoad = kRoads[GAUSSGRID_ROAD_IS_parts];
 #endif
 
 // The road as a transform's -info text gives it: "host road: <name>",
-// "host sort: yes|no", "host shift: yes|no", one line each.
+// "host sort: yes|no", "host shift: yes|no", one line each, and the layout
+// of the complex values it takes and gives (host/complex_values.h):
+// "complex values: interleaved|separate planes".
 inline const char *roadInfo() {
   static const std::string text = std::string("host road: ") + kRoad.name +
                                   "\nhost sort: " + (kRoad.hostSort ? "yes" : "no") +
-                                  "\nhost shift: " + (kRoad.hostShift ? "yes" : "no");
+                                  "\nhost shift: " + (kRoad.hostShift ? "yes" : "no") +
+                                  "\ncomplex values: " +
+                                  (kInterleaved ? "interleaved" : "separate planes");
   return text.c_str();
 }
 
@@ -100,12 +106,170 @@ inline void rollHalfPeriods(double *plane, std::int32_t M, std::int32_t N) {
   });
 }
 
-// Rolls both planes of a complex M x N host array (a null imaginary plane
-// stands for zeros and stays as it is).
-inline void rollHalfPeriods(const mxArray *a, std::int32_t M, std::int32_t N) {
-  rollHalfPeriods(mxGetPr(a), M, N);
-  if (mxGetPi(a) != nullptr) rollHalfPeriods(mxGetPi(a), M, N);
+// Copies the M x N planes (re, im) into the values `to` (im null: zeros),
+// element (r, c) to (r + M/2, c + N/2) mod (M, N) when `roll` is set (M
+// and N even), to (r, c) otherwise; or, with `fromValues`, the other way
+// round: `to` is read and the planes written.  A permutation of the values,
+// nothing computed.
+inline void movePlanes(double *re, double *im, const Values &to, std::int32_t M,
+                       std::int32_t N, bool roll, bool fromValues) {
+  const std::int32_t hm = roll ? M / 2 : 0, hn = roll ? N / 2 : 0;
+  const std::ptrdiff_t step = to.step;
+  // One column: rows [0, M - hm) of the planes go to rows [hm, M) of the
+  // values, rows [M - hm, M) to rows [0, hm).
+  auto column = [&](double *pr, double *pi, double *vr, double *vi) {
+    const std::int32_t runs[2][3] = {{0, M - hm, hm}, {M - hm, M, hm - M}};
+    for (const auto &run : runs) {
+      const std::int32_t b = run[0], e = run[1];
+      const std::ptrdiff_t shift = run[2];
+      // Both parts of an element in one pass where both are present.
+      if (fromValues) {
+        if (pi != nullptr && vi != nullptr) {
+          for (std::int32_t r = b; r < e; ++r) {
+            pr[r] = vr[(r + shift) * step];
+            pi[r] = vi[(r + shift) * step];
+          }
+        } else {
+          for (std::int32_t r = b; r < e; ++r) pr[r] = vr[(r + shift) * step];
+          if (pi != nullptr)
+            for (std::int32_t r = b; r < e; ++r) pi[r] = 0.0;
+        }
+      } else {
+        if (pi != nullptr && vi != nullptr) {
+          for (std::int32_t r = b; r < e; ++r) {
+            vr[(r + shift) * step] = pr[r];
+            vi[(r + shift) * step] = pi[r];
+          }
+        } else {
+          for (std::int32_t r = b; r < e; ++r) vr[(r + shift) * step] = pr[r];
+          if (vi != nullptr)
+            for (std::int32_t r = b; r < e; ++r) vi[(r + shift) * step] = 0.0;
+        }
+      }
+    }
+  };
+  const std::int64_t per = (kCellsPerThread + M - 1) / (M > 0 ? M : 1);
+  threads::forRange(N, per, [&](std::int64_t begin, std::int64_t end) {
+    for (std::int64_t c = begin; c < end; ++c) {
+      const std::int64_t cc = c + hn < N ? c + hn : c + hn - N;
+      const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * M;
+      const std::ptrdiff_t vat = static_cast<std::ptrdiff_t>(cc) * M * step;
+      column(re + at, im != nullptr ? im + at : nullptr, to.re + vat,
+             to.im != nullptr ? to.im + vat : nullptr);
+    }
+  });
 }
+
+// The two planes a kernel writes an M x N grid into, for the complex host
+// array G: G's own planes (separate planes), or planes in warm scratch
+// (interleaved values), which store() puts into G.  No host call may come
+// between this object's construction and store().
+class GridPlanes {
+ public:
+  GridPlanes(mxArray *G, std::int32_t M, std::int32_t N)
+      : lease_(warm::Slot::hostGrid), G_(G), M_(M), N_(N) {
+    const Values v = doubleValues(G);
+    if (v.step == 1) {
+      planes_ = {v.re, v.im};
+      return;
+    }
+    const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+    double *block = static_cast<double *>(lease_.get(2 * (cells > 0 ? cells : 1) * sizeof(double)));
+    if (block != nullptr) planes_ = {block, block + cells};
+  }
+  GridPlanes(const GridPlanes &) = delete;
+  GridPlanes &operator=(const GridPlanes &) = delete;
+
+  bool ok() const { return planes_.re != nullptr; }
+  Planes planes() const { return planes_; }
+
+  // G holds the planes' values, rolled by half periods when `roll` is set.
+  void store(bool roll) {
+    const Values v = doubleValues(G_);
+    if (v.step == 1) {
+      if (roll) {
+        rollHalfPeriods(planes_.re, M_, N_);
+        rollHalfPeriods(planes_.im, M_, N_);
+      }
+    } else {
+      movePlanes(planes_.re, planes_.im, v, M_, N_, roll, false);
+    }
+    lease_.release();
+  }
+
+ private:
+  warm::Lease lease_;
+  mxArray *G_;
+  std::int32_t M_, N_;
+  Planes planes_;
+};
+
+// The planes a kernel reads of the M x N host result S (a complex or real
+// dense double array), rolled by half periods when `roll` is set: S's own
+// planes, rolled in place (separate planes, or a real array), or a copy in
+// warm scratch (interleaved values).  The imaginary plane is null for a
+// real S.  No host call may come while this object is alive.
+class ResultPlanes {
+ public:
+  ResultPlanes(const mxArray *S, std::int32_t M, std::int32_t N, bool roll)
+      : lease_(warm::Slot::hostGrid) {
+    const Values v = doubleValues(S);
+    if (v.step == 1) {
+      if (roll) {
+        rollHalfPeriods(v.re, M, N);
+        if (v.im != nullptr) rollHalfPeriods(v.im, M, N);
+      }
+      planes_ = {v.re, v.im};
+      return;
+    }
+    const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
+    double *block = static_cast<double *>(lease_.get(2 * (cells > 0 ? cells : 1) * sizeof(double)));
+    if (block == nullptr) return;
+    movePlanes(block, block + cells, v, M, N, roll, true);
+    planes_ = {block, block + cells};
+  }
+  ResultPlanes(const ResultPlanes &) = delete;
+  ResultPlanes &operator=(const ResultPlanes &) = delete;
+
+  bool ok() const { return planes_.re != nullptr; }
+  ConstPlanes planes() const { return planes_; }
+
+ private:
+  warm::Lease lease_;
+  ConstPlanes planes_;
+};
+
+// The two planes a kernel reads of `count` samples whose values are `v`:
+// the values themselves when they are planes, else a copy in warm scratch.
+// No host call may come while this object is alive.
+class SamplePlanes {
+ public:
+  SamplePlanes(const ConstValues &v, std::int64_t count) : lease_(warm::Slot::hostSamples) {
+    if (v.step == 1) {
+      planes_ = {v.re, v.im};
+      return;
+    }
+    const std::size_t n = static_cast<std::size_t>(count > 0 ? count : 1);
+    double *block = static_cast<double *>(lease_.get((v.im != nullptr ? 2 : 1) * n * sizeof(double)));
+    if (block == nullptr) return;
+    double *im = v.im != nullptr ? block + n : nullptr;
+    threads::forRange(count, kCellsPerThread, [&](std::int64_t begin, std::int64_t end) {
+      for (std::int64_t k = begin; k < end; ++k) block[k] = v.re[k * v.step];
+      if (im != nullptr)
+        for (std::int64_t k = begin; k < end; ++k) im[k] = v.im[k * v.step];
+    });
+    planes_ = {block, im};
+  }
+  SamplePlanes(const SamplePlanes &) = delete;
+  SamplePlanes &operator=(const SamplePlanes &) = delete;
+
+  bool ok() const { return planes_.re != nullptr; }
+  ConstPlanes planes() const { return planes_; }
+
+ private:
+  warm::Lease lease_;
+  ConstPlanes planes_;
+};
 
 // The host's transform `fft` ("fft2" or "ifft2") of the M x N grid G, which
 // is released.  hostShift: G is taken as it is, and the result is shifted
@@ -121,9 +285,9 @@ inline mxArray *hostTransform(Scratch &s, mxArray *G, std::int32_t M, std::int32
   if (kRoad.hostShift) S = s.apply("fftshift", S, M, N);
   // A host may hand its result over in its own layout and make the planes
   // only when they are first asked for (Octave splits its interleaved
-  // complex values then): ask now, so that this work is the host's step.
-  (void)mxGetPr(S);
-  (void)mxGetPi(S);
+  // complex values then, for a module reading separate planes): ask now,
+  // so that this work is the host's step.
+  requestValues(S);
   return S;
 }
 

@@ -45,11 +45,10 @@ inline void describeArray(const mxArray *a, char *out, std::size_t size) {
 }
 
 // The kernels keep their large scratch warm between calls (common/warm.h);
-// the module frees it when the host unloads it.  Called by each call of an
-// entry whose kernels keep scratch (registering again changes nothing).
-inline void freeWarmScratchAtExit() {
-  mexAtExit([] { warm::releaseAll(); });
-}
+// the module frees it when the host clears or unloads it.  Called by each
+// call of an entry whose kernels keep scratch (registering again changes
+// nothing).
+inline void freeWarmScratchAtExit() { mexAtExit(onClear); }
 
 class Scratch {
  public:
@@ -83,43 +82,27 @@ class Scratch {
   // (m x n, n the product of the trailing dimensions, both kept at full
   // width), converted exactly.  The copy is made before the single planes
   // are read.
-  const mxArray *asDouble(const mxArray *a) {
-    if (!isSingle(a)) return a;
-    const std::size_t m = mxGetM(a), n = mxGetN(a);
-    const bool complex = mxIsComplex(a);
-    mxArray *copy = hold(mxCreateDoubleMatrix(m, n, complex ? mxCOMPLEX : mxREAL));
-    if (copy == nullptr)
-      fail(Err::outOfMemory, "out of memory for a double copy of %llu x %llu single values",
-           static_cast<unsigned long long>(m), static_cast<unsigned long long>(n));
-    const float *re = static_cast<const float *>(mxGetData(a));
-    const float *im = static_cast<const float *>(mxGetImagData(a));
-    double *outRe = mxGetPr(copy), *outIm = mxGetPi(copy);
-    const std::size_t count = m * n;  // the host holds that many elements
-    for (std::size_t k = 0; k < count; ++k) outRe[k] = static_cast<double>(re[k]);
-    if (im != nullptr && outIm != nullptr)
-      for (std::size_t k = 0; k < count; ++k) outIm[k] = static_cast<double>(im[k]);
-    return copy;
-  }
+  const mxArray *asDouble(const mxArray *a) { return asDouble(a, true); }
+
+  // The same as a real array, for values read as real (positions whose
+  // imaginary parts were found zero): an array whose real parts are not one
+  // plane of doubles (single, or complex in interleaved values) is copied.
+  const mxArray *asRealDouble(const mxArray *a) { return asDouble(a, false); }
 
   // A zero-filled rows x cols double array, held until released.
   mxArray *array(mwSize rows, mwSize cols, mxComplexity complexity) {
-    mxArray *a = mxCreateDoubleMatrix(rows, cols, complexity);
-    holdArray(a);
-    return a;
+    return create(rows, cols, complexity, false);
   }
 
   // The same with its elements not set, for arrays whose every element
   // the caller writes.
   mxArray *uninitArray(mwSize rows, mwSize cols, mxComplexity complexity) {
-    mxArray *a = newUninitArray(rows, cols, complexity);
-    holdArray(a);
-    return a;
+    return create(rows, cols, complexity, true);
   }
 
   // An output array (not held) whose every element the caller writes.
   static mxArray *newUninitArray(mwSize rows, mwSize cols, mxComplexity complexity) {
-    return mxCreateUninitNumericMatrix(static_cast<mwSize>(rows), static_cast<mwSize>(cols),
-                                       mxDOUBLE_CLASS, complexity);
+    return createDouble(rows, cols, complexity == mxCOMPLEX, true);
   }
 
   // The host function `name` ("fftshift", "fft2", "ifft2") applied to
@@ -209,6 +192,37 @@ class Scratch {
   }
 
  private:
+  mxArray *create(mwSize rows, mwSize cols, mxComplexity complexity, bool uninit) {
+    mxArray *a = createDouble(rows, cols, complexity == mxCOMPLEX, uninit);
+    if (a == nullptr)
+      fail(Err::outOfMemory, "out of memory for a %llu x %llu array",
+           static_cast<unsigned long long>(rows), static_cast<unsigned long long>(cols));
+    holdArray(a);
+    return a;
+  }
+
+  const mxArray *asDouble(const mxArray *a, bool keepImaginary) {
+    const bool complex = mxIsComplex(a);
+    if (!isSingle(a) && (keepImaginary || !kInterleaved || !complex)) return a;
+    const std::size_t m = mxGetM(a), n = mxGetN(a);
+    const bool outComplex = complex && keepImaginary;
+    mxArray *copy = hold(createDouble(m, n, outComplex, false));
+    if (copy == nullptr)
+      fail(Err::outOfMemory, "out of memory for a double copy of %llu x %llu %s values",
+           static_cast<unsigned long long>(m), static_cast<unsigned long long>(n),
+           isSingle(a) ? "single" : "complex");
+    const Values out = doubleValues(copy);
+    const std::size_t count = m * n;  // the host holds that many elements
+    forEachPlane(a, static_cast<std::int64_t>(count),
+                 [&](auto in, std::int64_t c, bool imaginary, std::ptrdiff_t step) {
+      double *to = imaginary ? out.im : out.re;
+      if (to == nullptr) return;
+      for (std::int64_t k = 0; k < c; ++k)
+        to[k * out.step] = static_cast<double>(in[k * step]);
+    });
+    return copy;
+  }
+
   // The transform entries hold at most seven arrays (three, the output of a
   // batch while its columns are filled, and double copies of up to three
   // single arguments) and seven blocks at a time (the order, and the

@@ -116,11 +116,13 @@ constexpr double kSinglePrecisionMinMagnitude = 0x1p-64;
 constexpr double kSinglePrecisionMaxMagnitude = 0x1p64;
 
 // Whether floats can carry the samples: the largest magnitude over both
-// planes of `n` samples (im null: real) lies in [2^-64, 2^64].  Samples
+// parts of `n` samples (re[k * step], im[k * step]; im null: real) lies
+// in [2^-64, 2^64].  Samples
 // with a NaN or an infinity, or with no nonzero value, count as carried: the
 // FFT spreads a non-finite value over the whole result on either path, and
 // zeros are exact on both, so those keep the choice the tolerance makes.
-inline bool floatsCarry(const double *re, const double *im, std::int64_t n) {
+inline bool floatsCarry(const double *re, const double *im, std::int64_t n,
+                        std::ptrdiff_t step = 1) {
   const double *planes[2] = {re, im};
   // The largest magnitude, and whether any is not finite, part by part (on
   // threads in a threaded build); a maximum is the same in any order.
@@ -135,7 +137,7 @@ inline bool floatsCarry(const double *re, const double *im, std::int64_t n) {
     for (const double *plane : planes) {
       if (plane == nullptr) continue;
       for (std::int64_t k = begin; k < end; ++k) {
-        const double m = std::fabs(plane[k]);
+        const double m = std::fabs(plane[k * step]);
         finite &= std::isfinite(m);
         if (m > largest) largest = m;
       }
@@ -155,7 +157,8 @@ inline bool floatsCarry(const double *re, const double *im, std::int64_t n) {
 // The same for a dense double array (of any class checked before: its
 // planes as doubles).
 inline bool floatsCarry(const mxArray *samples) {
-  return floatsCarry(mxGetPr(samples), mxGetPi(samples), elementCount(samples));
+  const ConstValues v = doubleValues(samples);
+  return floatsCarry(v.re, v.im, elementCount(samples), v.step);
 }
 
 // Expected largest relative error the float rounding gives on an N2 x N1
@@ -166,8 +169,7 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
   return growth > kSinglePrecisionFloor ? growth : kSinglePrecisionFloor;
 }
 
-// The path of a transform of the samples re, im (n of them; im null:
-// real): single precision when the tolerance allows it, every half period
+// The path of a transform of the n samples v (v.im null: real): single precision when the tolerance allows it, every half period
 // is a float and floats carry the samples; double otherwise.  Taking the
 // single path where its expected error is ten times tol or more (tol at or
 // below 2e-6 on any grid), or at tol >= 1 (no accuracy at all), raises the
@@ -176,10 +178,9 @@ inline double singlePrecisionRounding(std::int32_t n1, std::int32_t n2) {
 // call it with `warn` on the double copies of single arguments, which are
 // host arrays: a host that turns the warning into an error reclaims them.
 inline bool useSinglePrecision(const KernelParams &p, std::int32_t n1, std::int32_t n2,
-                               const double *re, const double *im, std::int64_t n,
-                               bool warn = true) {
+                               const ConstValues &v, std::int64_t n, bool warn = true) {
   const bool single = p.single && n1 <= kSinglePrecisionMaxPeriod &&
-                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(re, im, n);
+                      n2 <= kSinglePrecisionMaxPeriod && floatsCarry(v.re, v.im, n, v.step);
   if (!single || !warn) return single;
   const double tol = 10.0 * p.eps;
   const double expected = singlePrecisionRounding(n1, n2);

@@ -9,8 +9,11 @@ function build_matlab(outdir)
 %
 %   MATLAB's mex with gcc (Linux), MinGW-w64 (Windows) or clang (macOS):
 %   arrays cross the boundary with 32-bit sizes (-compatibleArrayDims), the
-%   separate-plane API the entries use.  In Octave the same build runs
-%   through mkoctfile --mex.  No target flags: vector code is chosen at run
+%   separate-plane API.  The transforms can also be built for interleaved
+%   complex values (MX_HAS_INTERLEAVED_COMPLEX, host/complex_values.h),
+%   which Octave's CMake build and package use; that is tested in Octave
+%   only, so this build keeps separate planes for every module.  In Octave
+%   the same build runs through mkoctfile --mex.  No target flags: vector code is chosen at run
 %   time; -ffp-contract=off keeps every rounding as the arithmetic defines,
 %   -frounding-math keeps it in the caller's rounding mode.
 %

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
 # check_modules.sh MODULE...: each module must define mexFunction as its only
-# exported symbol and contain no fused multiply-add instruction, x86-64 or
+# exported symbol (besides, in a module of interleaved complex values, the
+# host's marker of that layout) and contain no fused multiply-add instruction, x86-64 or
 # aarch64 (they round once where the arithmetic rounds twice).
 set -u
 status=0
 for m in "$@"; do
-  exported=$(nm -D --defined-only "$m" | awk '{ print $NF }' | sort -u)
+  exported=$(nm -D --defined-only "$m" | awk '{ print $NF }' | grep -vx '__mx_has_interleaved_complex__' | sort -u)
   if [ "$exported" != "mexFunction" ]; then
     echo "$m exports more than mexFunction:"; echo "$exported" | head -20
     status=1

@@ -3,8 +3,8 @@ function check_package(tarball, functions, threads, road)
 % tarball into a fresh temporary prefix with package lists of its own (the
 % user's lists are never touched), loads it, checks that each of the
 % functions runs its compiled module and has its help, that gaussgrid_info
-% shows threads beginning with the text `threads` and the host road `road`,
-% and runs `pkg test`.  Any failure raises an error.
+% shows threads beginning with the text `threads` and the host road `road`
+% (and, on Linux, interleaved complex values), and runs `pkg test`.  Any failure raises an error.
   root = tempname();
   mkdir(root);
   here = pwd();
@@ -33,6 +33,11 @@ function check_package(tarball, functions, threads, road)
          'the package has threads "%s" on the road "%s", expected "%s..." on "%s"', ...
          info.threads, info.host_road, threads, road);
   printf('threads: %s; host road: %s\n', info.threads, info.host_road);
+  % On Linux the package's transforms take complex values interleaved.
+  if isunix() && ! ismac()
+    assert(strcmp(info.complex_values, 'interleaved'), ...
+           'the package transforms take complex values "%s"', info.complex_values);
+  end
 
   tic;
   report = evalc('pkg test gaussgrid');

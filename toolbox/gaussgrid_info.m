@@ -20,6 +20,9 @@ function info = gaussgrid_info()
 %                       the host's sort, fftshift and FFT; fft: the host's
 %                       FFT alone) with whether it asks the host to sort
 %                       and to shift ('yes' or 'no')
+%     complex_values    how the transforms take and give complex values:
+%                       'interleaved' (as Octave holds them) or 'separate
+%                       planes' (the same bits either way)
 %     settings          what changes behaviour: OMP_NUM_THREADS and
 %                       GAUSSGRID_SIMD ('' when unset) and the host FFT's
 %                       thread count
@@ -41,7 +44,7 @@ function info = gaussgrid_info()
   modules = {'nufft2_adjoint', 'nufft2_forward', 'paired_products', 'legendre_table', ...
              'truncated_product'};
   shared = {'version', 'commit', 'cpu', 'cpu_vector_paths', 'vector_paths', 'threads', ...
-            'compiler', 'host_road', 'host_sort', 'host_shift'};
+            'compiler', 'host_road', 'host_sort', 'host_shift', 'complex_values'};
   info = struct();
   for k = 1:numel(shared)
     info.(shared{k}) = 'missing';
@@ -93,6 +96,7 @@ function info = gaussgrid_info()
     fprintf('  cpu: %s (vector paths: %s)\n', info.cpu, info.cpu_paths);
     fprintf('  threads: %s; host road: %s (host sort: %s, host shift: %s); compiler: %s\n', ...
             info.threads, info.host_road, info.host_sort, info.host_shift, info.compiler);
+    fprintf('  complex values of the transforms: %s\n', info.complex_values);
     fprintf('  OMP_NUM_THREADS=%s GAUSSGRID_SIMD=%s; host FFT threads: %s\n', ...
             info.settings.OMP_NUM_THREADS, info.settings.GAUSSGRID_SIMD, ...
             info.settings.host_fft_threads);

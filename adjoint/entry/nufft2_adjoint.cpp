@@ -47,32 +47,41 @@ void reducePositions(const double *xi1, const double *xi2, std::int32_t K, std::
 // through the host's transform: returns the transformed grid, held in s.
 mxArray *transformGrid(Scratch &s, StageClock &clock, std::int32_t M, std::int32_t N,
                        mxArray *G) {
-  if (!kRoad.hostShift) rollHalfPeriods(G, M, N);
-  clock.mark("shift");
   mxArray *S = hostTransform(s, G, M, N, "ifft2");
   clock.mark("host");
   return S;
 }
 
 // The centre block of the transformed grid S, deconvolved into the output
-// planes oRe, oIm (N2 x N1).
+// values o (N2 x N1).
 void deconvolve(const KernelParams &kp, std::int32_t N1, std::int32_t N2, const mxArray *S,
-                double *oRe, double *oIm) {
-  const double *sRe = mxGetPr(S);
-  const double *sIm = mxGetPi(S);  // null when the host returned a real array
+                const Values &o) {
+  const ConstValues sv = doubleValues(S);  // im null when the host returned a real array
+  const double *sRe = sv.re, *sIm = sv.im;
+  const std::ptrdiff_t ss = sv.step, os = o.step;
   forEachBlockElement(N1, N2, kp.tau, !kRoad.hostShift, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
     const double v = 4.0 * D;
-    oRe[b] = sRe[g] * v;
-    oIm[b] = sIm != nullptr ? v * sIm[g] : 0.0;
+    o.re[b * os] = sRe[g * ss] * v;
+    o.im[b * os] = sIm != nullptr ? v * sIm[g * ss] : 0.0;
   });
 }
 
-bool spread(bool single, const Geometry &g, const Column &d, const void *factors, mxArray *G) {
+// Spreads the samples d into G (M x N, every element written), shifted by
+// half periods on a road without the host's shift.
+bool spread(StageClock &clock, bool single, const Geometry &g, const Column &d,
+            const void *factors, mxArray *G, std::int32_t M, std::int32_t N) {
   KernelOptions o;
   o.factors = factors;
-  const ConstPlanes samples{d.re, d.im};
-  const Planes grid{mxGetPr(G), mxGetPi(G)};
-  return single ? Uproj_single_prec(g, samples, grid, o) : Uproj(g, samples, grid, o);
+  GridPlanes grid(G, M, N);
+  SamplePlanes samples(d, g.K);
+  if (!grid.ok() || !samples.ok()) return false;
+  const bool ok = single ? Uproj_single_prec(g, samples.planes(), grid.planes(), o)
+                         : Uproj(g, samples.planes(), grid.planes(), o);
+  if (!ok) return false;
+  clock.mark("spreading");
+  grid.store(!kRoad.hostShift);
+  clock.mark("shift");
+  return true;
 }
 
 // A batch of C > 1 columns: the reduced positions and the per-sample
@@ -88,7 +97,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
   double *x2 = s.doubles(K);
   if (x1 == nullptr || x2 == nullptr)
     s.fail(Err::outOfMemory, "out of memory for %d positions", K);
-  reducePositions(mxGetPr(prhs[0]), mxGetPr(prhs[1]), K, N1, N2, x1, x2);
+  reducePositions(doubleValues(prhs[0]).re, doubleValues(prhs[1]).re, K, N1, N2, x1, x2);
   void *factors = precisions.dbl ? s.bytes(UprojFactorBytes(K, false)) : nullptr;
   void *factorsS = precisions.single ? s.bytes(UprojFactorBytes(K, true)) : nullptr;
   if ((precisions.dbl && factors == nullptr) || (precisions.single && factorsS == nullptr))
@@ -104,11 +113,10 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     const Column d = columnOf(prhs[2], c, K);
     const bool single = columnTakesSingle(precisions, kp, N1, N2, d, K);
     mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
-    if (!spread(single, g, d, single ? factorsS : factors, G))
+    if (!spread(clock, single, g, d, single ? factorsS : factors, G, M, N))
       s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
-    clock.mark("spreading");
     mxArray *S = transformGrid(s, clock, M, N, G);
-    deconvolve(kp, N1, N2, S, mxGetPr(out) + c * page, mxGetPi(out) + c * page);
+    deconvolve(kp, N1, N2, S, doubleValues(out).at(c * page));
     s.release(S);
     clock.mark("deconvolution");
   }
@@ -150,7 +158,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // are read through exact double copies held there.
   freeWarmScratchAtExit();
   Scratch s;
-  const mxArray *args[3] = {s.asDouble(prhs[0]), s.asDouble(prhs[1]), s.asDouble(prhs[2])};
+  const mxArray *args[3] = {s.asRealDouble(prhs[0]), s.asRealDouble(prhs[1]),
+                            s.asDouble(prhs[2])};
   const Precisions precisions = columnPrecisions(kp, N1, N2, args[2], C, K);
   clock.mark("arguments");
   if (C > 1) {
@@ -160,8 +169,8 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     return;
   }
   // The spreading writes every element of G.  On a road without the host's
-  // shift G is then shifted in place, by our own writes, and the transform
-  // read through shifted indices.
+  // shift G is written shifted by half periods, by our own writes, and the
+  // transform read through shifted indices.
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
   clock.mark("grid");
@@ -171,20 +180,20 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   PointBuffers positions(warm::Slot::points, K);
   if (!positions.ok()) s.fail(Err::outOfMemory, "out of memory for %d positions", K);
   double *x1 = positions.first(), *x2 = positions.second();
-  reducePositions(mxGetPr(args[0]), mxGetPr(args[1]), K, N1, N2, x1, x2);
+  reducePositions(doubleValues(args[0]).re, doubleValues(args[1]).re, K, N1, N2, x1, x2);
   clock.mark("reduction");
-  const bool ok = spread(precisions.single, transformGeometry(kp, N1, N2, K, x1, x2),
-                         columnOf(args[2], 0, K), nullptr, G);
+  const bool ok = spread(clock, precisions.single, transformGeometry(kp, N1, N2, K, x1, x2),
+                         columnOf(args[2], 0, K), nullptr, G, M, N);
   positions.release();
   if (!ok) s.fail(Err::outOfMemory, "out of memory for the %d x %d oversampled grid", M, N);
-  clock.mark("spreading");
 
   mxArray *S = transformGrid(s, clock, M, N, G);
 
   // Every output element is written below.
   mxArray *out = Scratch::newUninitArray(N2, N1, mxCOMPLEX);
+  if (out == nullptr) s.fail(Err::outOfMemory, "out of memory for the result");
   plhs[0] = out;
-  deconvolve(kp, N1, N2, S, mxGetPr(out), mxGetPi(out));
+  deconvolve(kp, N1, N2, S, doubleValues(out));
   clock.mark("deconvolution");
   s.releaseAll();
   clock.mark("release");

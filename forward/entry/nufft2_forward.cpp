@@ -51,7 +51,7 @@ double sortKey(double x, std::int32_t h) {
 // and hold each of 1 .. K exactly once; seen is K zeroed bytes.
 bool isPermutation(const mxArray *order, std::int32_t K, unsigned char *seen) {
   if (mxIsComplex(order)) return false;
-  const double *s = mxGetPr(order);
+  const double *s = doubleValues(order).re;
   for (std::int32_t d = 0; d < K; ++d) {
     if (!(s[d] >= 1.0 && s[d] <= K && s[d] == std::floor(s[d]))) return false;
     unsigned char &mark = seen[static_cast<std::int32_t>(s[d]) - 1];
@@ -71,7 +71,7 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
     return;
   }
   mxArray *keys = s.array(K, 1, mxREAL);
-  double *key = mxGetPr(keys);
+  double *key = doubleValues(keys).re;
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t d = begin; d < end; ++d) key[d] = sortKey(xi1[d], N1 / 2);
   });
@@ -82,7 +82,7 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
   const bool valid = isPermutation(orderVector, K, seen);
   std::free(seen);
   if (!valid) s.fail(Err::hostFunction, "the host's sort returned an order that is not a permutation of 1..K");
-  const double *sorted = mxGetPr(orderVector);
+  const double *sorted = doubleValues(orderVector).re;
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t d = begin; d < end; ++d) order[d] = static_cast<std::int32_t>(sorted[d]) - 1;
   });
@@ -91,25 +91,30 @@ void orderPoints(Scratch &s, const double *xi1, std::int32_t K, std::int32_t N1,
 
 // Page f, pre-compensated into the centre block of the oversampled grid
 // (zero elsewhere; written already shifted on a road without the host's
-// shift), through the
-// host's transform: returns the transformed grid S, unshifted, held in s.
+// shift), through the host's transform: returns the transformed grid S,
+// held in s (on a road without the host's shift, S is read through
+// shifted indices: interpolate()).
 mxArray *transformedGrid(Scratch &s, StageClock &clock, const KernelParams &kp, std::int32_t N1,
                          std::int32_t N2, const Column &f) {
   const std::int32_t M = 2 * N2, N = 2 * N1;
   mxArray *G = s.uninitArray(M, N, mxCOMPLEX);
-  double *gRe = mxGetPr(G);
-  double *gIm = mxGetPi(G);
+  const Values gv = doubleValues(G);
+  double *gRe = gv.re, *gIm = gv.im;
+  const std::ptrdiff_t gs = gv.step, fs = f.step;
   const std::size_t cells = static_cast<std::size_t>(M) * static_cast<std::size_t>(N);
-  zeroFill(gRe, gIm, cells);
+  // Both parts of every cell: the two planes, or the one block of
+  // interleaved values (its halves).
+  if (gs == 1)
+    zeroFill(gRe, gIm, cells);
+  else
+    zeroFill(gRe, gRe + cells, cells);
   forEachBlockElement(N1, N2, kp.tau, !kRoad.hostShift, [&](std::ptrdiff_t b, std::ptrdiff_t g, double D) {
-    gRe[g] = f.re[b] * D;
-    if (f.im != nullptr) gIm[g] = f.im[b] * D;
+    gRe[g * gs] = f.re[b * fs] * D;
+    if (f.im != nullptr) gIm[g * gs] = f.im[b * fs] * D;
   });
   clock.mark("precompensation");
   mxArray *S = hostTransform(s, G, M, N, "fft2");
   clock.mark("host");
-  if (!kRoad.hostShift) rollHalfPeriods(S, M, N);
-  clock.mark("shift");
   return S;
 }
 
@@ -131,28 +136,35 @@ void reduceInOrder(const double *xi1, const double *xi2, const std::int32_t *ord
   });
 }
 
-bool interpolate(bool single, const Geometry &g, const mxArray *S, const void *factors,
-                 double *tRe, double *tIm) {
+// Interpolates the host's result S (unshifted by half periods first on a
+// road without the host's shift) at the points of g into tRe, tIm.
+bool interpolate(StageClock &clock, bool single, const Geometry &g, const mxArray *S,
+                 const void *factors, double *tRe, double *tIm) {
   KernelOptions o;
   o.factors = factors;
   // A null imaginary plane when the host returned a real array.
-  const ConstPlanes grid{mxGetPr(S), mxGetPi(S)};
+  const ResultPlanes grid(S, g.M, g.N, !kRoad.hostShift);
+  if (!grid.ok()) return false;
+  clock.mark("shift");
   const Planes values{tRe, tIm};
-  return single ? Vproj_single_precision(g, grid, values, o) : Vproj(g, grid, values, o);
+  return single ? Vproj_single_precision(g, grid.planes(), values, o)
+                : Vproj(g, grid.planes(), values, o);
 }
 
 // Values in processing order (tRe, tIm) back into the callers' order
-// (oRe, oIm); the order is a permutation, so the parts write disjoint
+// (the values o); the order is a permutation, so the parts write disjoint
 // elements.
 void putBack(std::int32_t K, const std::int32_t *order, const double *tRe, const double *tIm,
-             double *oRe, double *oIm) {
+             const Values &o) {
+  double *oRe = o.re, *oIm = o.im;
+  const std::ptrdiff_t os = o.step;
   threads::forRange(K, kPointsPerThread, [&](std::int64_t begin, std::int64_t end) {
     for (std::int64_t d = begin; d < end; ++d) {
       if (d + kAhead < end) {
-        prefetch(oRe + order[d + kAhead]);
-        prefetch(oIm + order[d + kAhead]);
+        prefetch(oRe + order[d + kAhead] * os);
+        if (os == 1) prefetch(oIm + order[d + kAhead]);
       }
-      const std::int32_t p = order[d];
+      const std::ptrdiff_t p = order[d] * os;
       oRe[p] = tRe[d];
       oIm[p] = tIm[d];
     }
@@ -168,7 +180,7 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
                     const Precisions &precisions, const mxArray *prhs[], const std::int32_t *order,
                     std::int32_t K, const Pages &pages, mxArray *plhs[]) {
   const std::int32_t N1 = pages.N1, N2 = pages.N2, C = pages.C;
-  const double *xi1 = mxGetPr(prhs[0]), *xi2 = mxGetPr(prhs[1]);
+  const double *xi1 = doubleValues(prhs[0]).re, *xi2 = doubleValues(prhs[1]).re;
   double *x1 = precisions.dbl ? s.doubles(K) : nullptr;
   double *x2 = precisions.dbl ? s.doubles(K) : nullptr;
   double *x1s = precisions.single ? s.doubles(K) : nullptr;
@@ -189,7 +201,10 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
   clock.mark("reduction");
 
   mxArray *out = s.array(K, C, mxCOMPLEX);
-  mxArray *T = s.array(K, 1, mxCOMPLEX);
+  // The values of a page in processing order: two planes of K.
+  double *tRe = static_cast<double *>(s.bytes(2 * static_cast<std::size_t>(K) * sizeof(double)));
+  if (tRe == nullptr) s.fail(Err::outOfMemory, "out of memory for the point buffers");
+  double *tIm = tRe + K;
   const std::int64_t pageSize = std::int64_t{N1} * N2;
   for (std::int32_t c = 0; c < C; ++c) {
     const Column f = columnOf(prhs[2], c, pageSize);
@@ -197,12 +212,12 @@ void transformBatch(Scratch &s, StageClock &clock, const KernelParams &kp,
     mxArray *S = transformedGrid(s, clock, kp, N1, N2, f);
     const Geometry g = single ? transformGeometry(kp, N1, N2, K, x1s, x2s)
                               : transformGeometry(kp, N1, N2, K, x1, x2);
-    if (!interpolate(single, g, S, single ? factorsS : factors, mxGetPr(T), mxGetPi(T)))
+    if (!interpolate(clock, single, g, S, single ? factorsS : factors, tRe, tIm))
       s.fail(Err::outOfMemory, "out of memory for the interpolation tables of the oversampled grid");
     s.release(S);
     clock.mark("interpolation");
     const std::ptrdiff_t at = static_cast<std::ptrdiff_t>(c) * K;
-    putBack(K, order, mxGetPr(T), mxGetPi(T), mxGetPr(out) + at, mxGetPi(out) + at);
+    putBack(K, order, tRe, tIm, doubleValues(out).at(at));
     clock.mark("scatter");
   }
   plhs[0] = s.handOver(out);
@@ -250,13 +265,14 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // are read through exact double copies held there.
   freeWarmScratchAtExit();
   Scratch s;
-  const mxArray *args[3] = {s.asDouble(prhs[0]), s.asDouble(prhs[1]), s.asDouble(prhs[2])};
+  const mxArray *args[3] = {s.asRealDouble(prhs[0]), s.asRealDouble(prhs[1]),
+                            s.asDouble(prhs[2])};
   const mxArray *data = args[2];
   const std::int64_t pageSize = std::int64_t{N1} * N2;
   const Precisions precisions = columnPrecisions(kp, N1, N2, data, C, pageSize);
   const bool single = precisions.single;
-  const double *xi1 = mxGetPr(args[0]);
-  const double *xi2 = mxGetPr(args[1]);
+  const double *xi1 = doubleValues(args[0]).re;
+  const double *xi2 = doubleValues(args[1]).re;
   clock.mark("arguments");
 
   // Processing order: the points by ascending key, as the host sorts them,
@@ -278,6 +294,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   // permutation.  From here on no host call is made: the reduced
   // coordinates and the values in processing order are warm scratch.
   mxArray *out = Scratch::newUninitArray(K, 1, mxCOMPLEX);
+  if (out == nullptr) s.fail(Err::outOfMemory, "out of memory for the result");
   plhs[0] = out;
   PointBuffers positions(warm::Slot::points, K);
   PointBuffers values(warm::Slot::values, K);
@@ -292,7 +309,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
 
   double *tRe = values.first(), *tIm = values.second();
   const bool ok =
-      interpolate(single, transformGeometry(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
+      interpolate(clock, single, transformGeometry(kp, N1, N2, K, x1, x2), S, nullptr, tRe, tIm);
   positions.release();
   if (!ok) {
     values.release();
@@ -302,7 +319,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   clock.mark("interpolation");
 
   // Back into the callers' order.
-  putBack(K, order, tRe, tIm, mxGetPr(out), mxGetPi(out));
+  putBack(K, order, tRe, tIm, doubleValues(out));
   values.release();
   clock.mark("scatter");
   s.releaseAll();

@@ -11,6 +11,7 @@
 #endif
 
 #include <algorithm>
+#include <chrono>
 #include <cstdarg>
 #include <cmath>
 #include <cstdio>
@@ -335,8 +336,12 @@ const CallRecord &lastCall() { return record(); }
 
 std::optional<std::string> call(EntryFn entry, int nlhs, mxArray *plhs[], int nrhs,
                                 const mxArray *prhs[]) {
+  const bool checkInputs = behaviour().checkInputs;
   std::vector<std::uint64_t> before(static_cast<std::size_t>(nrhs));
-  for (int i = 0; i < nrhs; ++i) before[i] = fingerprint(checked(prhs[i]));
+  for (int i = 0; i < nrhs; ++i) {
+    checked(prhs[i]);
+    if (checkInputs) before[i] = fingerprint(prhs[i]);
+  }
   const int slots = nlhs > 1 ? nlhs : 1;  // a host always offers one output slot
   for (int i = 0; i < slots; ++i) plhs[i] = nullptr;
   CallState &s = state();
@@ -354,7 +359,7 @@ std::optional<std::string> call(EntryFn entry, int nlhs, mxArray *plhs[], int nr
   }
   s.active = false;
   record().allocations = s.allocations;
-  for (int i = 0; i < nrhs; ++i)
+  for (int i = 0; i < nrhs && checkInputs; ++i)
     if (fingerprint(prhs[i]) != before[i]) fatal("an entry wrote into one of its inputs");
   if (error) {
     // A host frees what an entry stored before raising an error, and
@@ -610,6 +615,14 @@ int mexCallMATLAB(int nlhs, mxArray *plhs[], int nrhs, mxArray *prhs[], const ch
   if (in->cls != mxDOUBLE_CLASS || in->sparse || in->dims.size() != 2)
     standin::hostError("stand-in host: a 2-D double input expected");
   for (int i = 0; i < nlhs; ++i) plhs[i] = nullptr;
+  const auto started = std::chrono::steady_clock::now();
+  struct HostClock {
+    std::chrono::steady_clock::time_point t0;
+    ~HostClock() {
+      standin::record().hostSeconds +=
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    }
+  } hostClock{started};
   const int occurrence = ++standin::state().hostCalls[name];
   std::string &calls = standin::record().hostCalls;
   calls += (calls.empty() ? "" : " ") + std::string(name);

@@ -143,6 +143,8 @@ struct CallRecord {
   long allocations = 0;
   // The host functions called, in order, separated by spaces.
   std::string hostCalls;
+  // Wall-clock seconds the call spent inside host functions.
+  double hostSeconds = 0.0;
 };
 const CallRecord &lastCall();
 
@@ -181,6 +183,10 @@ struct Behaviour {
   // The n-th array creation or mxMalloc / mxCalloc of a call (counting those
   // the host functions make) raises the host's out-of-memory error; 0 = none.
   long failAllocation = 0;
+  // call() hashes every input before and after the call and ends the
+  // process when an entry wrote into one; hashing takes longer than many
+  // calls, so benchmarks that time call() turn it off.
+  bool checkInputs = true;
 };
 Behaviour &behaviour();
 

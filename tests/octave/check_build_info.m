@@ -3,7 +3,8 @@ function check_build_info
 % (each module's '-info' text, as gaussgrid_info reads it) is what the
 % build was configured with: GAUSSGRID_TEST_THREADS is "openmp" (threads
 % built in), "no OpenMP" (threads asked for, the compiler had none: one
-% thread) or "off"; GAUSSGRID_TEST_ROAD the transforms' host road.  The
+% thread) or "off"; GAUSSGRID_TEST_ROAD the transforms' host road; the
+% layout of the transforms' complex values.  The
 % transforms then run and give the exact sums to their accuracy.
 expected = struct('openmp', 'built in, ', 'no_OpenMP', 'no OpenMP, 1 available', ...
                   'off', 'not built in');
@@ -25,6 +26,12 @@ end
 info = gaussgrid_info();
 assert(strncmp(info.threads, want, numel(want)), 'gaussgrid_info shows threads "%s"', info.threads);
 assert(strcmp(info.host_road, road), 'gaussgrid_info shows the road "%s"', info.host_road);
+% The transforms take complex values interleaved when the build made the
+% separate-plane ones beside them (GAUSSGRID_TEST_PLANES_DIR), else planes.
+layout = 'separate planes';
+if ! isempty(getenv('GAUSSGRID_TEST_PLANES_DIR')), layout = 'interleaved'; end
+assert(strcmp(info.complex_values, layout), 'gaussgrid_info shows complex values "%s", expected "%s"', ...
+       info.complex_values, layout);
 
 rand('seed', 5);
 K = 3000;  N1 = 24;  N2 = 17;
