@@ -616,7 +616,7 @@ end
 %! end
 
 %!test
-%! ## The old positional calls and the options give the same operator.
+%! ## The positional arguments and the named options give the same operator.
 %! w = rand (K, 1);  v = randn (N1 * N2, 1);
 %! A = nufft2_operator (xi1, xi2, N1, N2, 1e-9, w);
 %! B = nufft2_operator (xi1, xi2, N1, N2, "Weights", w, "tol", 1e-9);
