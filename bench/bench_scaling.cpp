@@ -22,6 +22,7 @@
 #include "adjoint/spread.h"
 #include "common/gridding.h"
 #include "common/threads.h"
+#include "random_samples.h"
 
 namespace {
 
@@ -96,14 +97,9 @@ int main(int argc, char **argv) {
   for (std::int32_t n : sizes) {
     const std::int32_t M = 2 * n, N = 2 * n;
     std::mt19937_64 g(11);
-    std::uniform_real_distribution<double> u(-0.5, 0.5);
-    std::vector<double> xr(K), xc(K), re(K), im(K);
-    for (std::int32_t k = 0; k < K; ++k) {
-      xr[k] = gg::reduceAdjoint(u(g) * n, n);
-      xc[k] = gg::reduceAdjoint(u(g) * n, n);
-      re[k] = u(g);
-      im[k] = u(g);
-    }
+    const RandomSamples samples = randomSamples(g, K, n);
+    const std::vector<double> &xr = samples.xr, &xc = samples.xc, &re = samples.re,
+                              &im = samples.im;
     std::vector<double> oRe(static_cast<std::size_t>(M) * N), oIm(oRe.size());
     double one = 0.0;
     for (std::size_t i = 0; i < counts.size(); ++i) {

@@ -32,6 +32,7 @@
 #include "common/gridding.h"
 #include "common/threads.h"
 #include "forward/interp.h"
+#include "random_samples.h"
 
 #if !defined(GAUSSGRID_STAGE_TIMING)
 int main() {
@@ -222,13 +223,9 @@ int main(int argc, char **argv) {
     const std::int32_t M = 2 * n, N = 2 * n;
     std::mt19937_64 g(11);
     std::uniform_real_distribution<double> u(-0.5, 0.5);
-    std::vector<double> xr(K), xc(K), re(K), im(K);
-    for (std::int32_t k = 0; k < K; ++k) {
-      xr[k] = gg::reduceAdjoint(u(g) * n, n);
-      xc[k] = gg::reduceAdjoint(u(g) * n, n);
-      re[k] = u(g);
-      im[k] = u(g);
-    }
+    const RandomSamples samples = randomSamples(g, K, n);
+    const std::vector<double> &xr = samples.xr, &xc = samples.xc, &re = samples.re,
+                              &im = samples.im;
     // The forward's points in column order, reduced as it reduces them.
     std::vector<std::int32_t> order(K);
     std::iota(order.begin(), order.end(), 0);

@@ -67,12 +67,7 @@ cases = {
   'forward',    0,  8,  6, 1, 0,    'complex',  'real',       14;
   'forward', 30000, 64, 64, 1, 1e-9, 'complex', 'real',       15;
 };
-mine = run_cases(cases);
-clear nufft2_adjoint nufft2_forward
-addpath(planes);
-theirs = run_cases(cases);
-rmpath(planes);
-clear nufft2_adjoint nufft2_forward
+[mine, theirs] = run_with_both(@run_cases, cases, planes);
 failures = {};
 for n = 1:rows(cases)
   a = mine{n};  b = theirs{n};

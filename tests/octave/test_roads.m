@@ -39,12 +39,7 @@ cases = {
   'forward', 0, 8, 6, 0, false, 6;
   'forward', 30000, 64, 64, 1e-9, false, 7;
 };
-mine = run_cases(cases);
-clear nufft2_adjoint nufft2_forward
-addpath(other);
-theirs = run_cases(cases);
-rmpath(other);
-clear nufft2_adjoint nufft2_forward
+[mine, theirs] = run_with_both(@run_cases, cases, other);
 failures = {};
 for n = 1:rows(cases)
   if ! isequal(size(mine{n}), size(theirs{n})) || ! isequal(mine{n}, theirs{n})
